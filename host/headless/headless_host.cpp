@@ -1,0 +1,92 @@
+#include "host/headless/headless_host.h"
+
+#include "pc/machine.h"
+
+namespace host {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {
+  AddStandardCommands(*this);
+}
+
+void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
+  const bool input_poll = kind != pc::PollKind::kClock;
+  while (next_ < steps_.size()) {
+    if (machine.clock().cycles() < wait_until_) return;
+    const ScriptStep& step = steps_[next_];
+    switch (step.kind) {
+      case ScriptStep::Kind::kKey:
+        // A key enters the ring when the program next finds it empty.
+        if (!input_poll || !machine.keyboard().Empty()) return;
+        machine.keyboard().Push(step.key);
+        ++next_;
+        return;
+      case ScriptStep::Kind::kWait:
+        wait_until_ = machine.clock().CycleOfTick(machine.clock().ticks_elapsed() + step.ticks);
+        ++next_;
+        continue;
+      case ScriptStep::Kind::kAltDown:
+      case ScriptStep::Kind::kAltUp:
+        machine.keyboard().SetShiftBit(pc::shift::kAlt, step.kind == ScriptStep::Kind::kAltDown);
+        ++next_;
+        return;  // the program gets a poll to see the change
+      case ScriptStep::Kind::kMouseTo:
+      case ScriptStep::Kind::kButton:
+        if (!input_poll) return;
+        if (pc::PointerInput* pointer = machine.pointer_input()) {
+          if (step.kind == ScriptStep::Kind::kMouseTo) {
+            pointer->MoveToCell(step.row, step.col);
+          } else {
+            pointer->SetButton(step.button, step.down);
+          }
+        }
+        ++next_;
+        return;
+      case ScriptStep::Kind::kCommand: {
+        auto it = commands_.find(step.name);
+        std::string err = it == commands_.end() ? "unknown script command {" + step.name + "}"
+                                                : it->second(machine, step.words);
+        if (!err.empty() && error_.empty()) error_ = err;
+        ++next_;
+        continue;
+      }
+    }
+  }
+}
+
+void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
+  Advance(machine, kind);
+  if (!script_done() || machine.clock().cycles() < wait_until_) {
+    quiet_since_.reset();
+    return;
+  }
+  if (kind == pc::PollKind::kPrompt && machine.keyboard().Empty()) {
+    machine.RequestHalt("prompt");
+    return;
+  }
+  if (kind == pc::PollKind::kKeyboard || kind == pc::PollKind::kMouse) {
+    if (!machine.keyboard().Empty()) {
+      quiet_since_.reset();
+      return;
+    }
+    const std::uint64_t now = machine.clock().cycles();
+    if (!quiet_since_) quiet_since_ = now;
+    if (double(now - *quiet_since_) / pc::VirtualClock::kCyclesPerSecond >= kQuietSeconds) {
+      machine.RequestHalt("input used up");
+    }
+  }
+}
+
+void HeadlessHost::OnIdle(pc::Machine&, std::uint64_t) {}
+
+void AddStandardCommands(HeadlessHost& host) {
+  host.AddCommand("printer", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
+    pc::PrinterState state;
+    if (w.size() != 2 || w[0].size() != 1 || w[0][0] < '1' || w[0][0] > '3' ||
+        !pc::ParsePrinterState(w[1], state))
+      return "{printer N STATE} needs 1..3 and ready, paper-out, offline or timeout";
+    m.printers().SetState(w[0][0] - '1', state);
+    return "";
+  });
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// The headless front end: feeds a key script into the machine at its polls, ends the run when
+// the input is used up, and has no notion of wall time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/headless/key_script.h"
+#include "pc/host_link.h"
+
+namespace host {
+
+class HeadlessHost : public pc::HostLink {
+ public:
+  // A script command such as {printer 1 paper-out}; returns an error text or "".
+  using Command = std::function<std::string(pc::Machine&, const std::vector<std::string>&)>;
+
+  explicit HeadlessHost(std::vector<ScriptStep> steps);
+
+  void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
+  void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
+
+  void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+  bool script_done() const { return next_ >= steps_.size(); }
+  // The first error a script command reported, if any.
+  const std::string& error() const { return error_; }
+
+  // Seconds of empty polling after the script ran out before the run ends.
+  static constexpr double kQuietSeconds = 10.0;
+
+ private:
+  void Advance(pc::Machine& machine, pc::PollKind kind);
+
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  std::uint64_t wait_until_ = 0;
+  std::optional<std::uint64_t> quiet_since_;
+  std::map<std::string, Command> commands_;
+  std::string error_;
+};
+
+// The built-in script commands ({printer N STATE}).
+void AddStandardCommands(HeadlessHost& host);
+
+}  // namespace host

@@ -1,0 +1,282 @@
+#include "host/session.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "apps/registry.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/key_script.h"
+#include "host/headless/screen_dump.h"
+#include "host/png_output.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+std::map<std::string, FrontEndRunner>& FrontEnds() {
+  static std::map<std::string, FrontEndRunner> runners;
+  return runners;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+void RegisterFrontEnd(const std::string& name, FrontEndRunner runner) {
+  FrontEnds()[name] = std::move(runner);
+}
+
+std::string UsageText() {
+  return R"(usage: tbx [OPTIONS] [PROGRAM [ARG...]]
+
+Starts the TBX chemistry package on its virtual PC. With a PROGRAM (inhalt, fundquiz, massquiz,
+...) that program runs in the current directory given by --cd and the machine stops when it
+returns to DOS; without one, the command interpreter starts and runs C:\AUTOEXEC.BAT.
+
+options:
+  --config FILE          read settings (KEY=VALUE lines) from FILE
+  --set KEY=VALUE        one setting (see the list below)
+  --frontend NAME        window, terminal or headless
+  --adapter NAME         display adapter (mda hercules cga ega-mono ega vga-mono vga mcga-mono
+                         mcga ega200 vga-mono-on-colour)
+  --mouse, --no-mouse    with or without a mouse driver
+  --drive L=DIR[,OPT...] drive letter L on host folder DIR; options: floppy, hard, ram,
+                         label=NAME, readonly, notready, size=KIB, free=KIB
+  --cd PATH              current drive and directory at start (C:\TBX)
+  --start-time HH:MM:SS  time of day at power-on
+  --date MM-DD-YYYY      date at power-on
+  --keys SCRIPT          key script for the headless driver
+  --keys-file FILE       key script from a file (line ends are ignored)
+  --screen FILE          at the end, write the text screen (UTF-8, one line per row)
+  --attrs FILE           at the end, write the attributes (two hex digits per cell)
+  --png FILE             at the end, write a PNG of the screen in any mode
+  --log FILE             write the event log (tones, printer, modes, batch lines, programs)
+  --max-seconds N        stop after N seconds of virtual time
+  --help                 this text
+
+key script: characters as they are; {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left} {Right}
+  {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12}; combinations {Alt+K} {Ctrl+S}
+  {Ctrl+End} {Shift+F10} {Shift+Tab}; {AltDown} {AltUp} hold and release Alt; {wait N} ticks;
+  {mouse ROW,COL} {press left} {release left} {click left ROW,COL} (right, middle);
+  {printer N STATE} (ready, paper-out, offline, timeout); {{ and }} for braces.
+  Each key enters the BIOS keyboard buffer when the program next finds it empty.
+
+A headless run ends when the program returns to DOS, when the command interpreter waits at
+its prompt with no keys left, when the keys are used up and the keyboard has been polled
+empty for 10 virtual seconds, or after --max-seconds.
+
+exit status: 0 the run ended, 2 wrong command line or setting, 3 a program ended on a run-time
+error.
+
+settings:
+)" + pc::Settings::Help();
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, SessionOptions& o, std::string& error) {
+  auto need = [&](std::size_t& i, std::string& value) {
+    if (i + 1 >= args.size()) {
+      error = args[i] + " needs a value";
+      return false;
+    }
+    value = args[++i];
+    return true;
+  };
+  auto set = [&](const std::string& key, const std::string& value) {
+    if (auto err = o.settings.Set(key, value)) {
+      error = *err;
+      return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (!o.program.empty()) {
+      o.args.push_back(a);
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--config") {
+      if (!need(i, v)) return false;
+      if (auto err = o.settings.LoadFile(v)) {
+        error = *err;
+        return false;
+      }
+    } else if (a == "--set") {
+      if (!need(i, v)) return false;
+      auto eq = v.find('=');
+      if (eq == std::string::npos) {
+        error = "--set needs KEY=VALUE";
+        return false;
+      }
+      if (!set(v.substr(0, eq), v.substr(eq + 1))) return false;
+    } else if (a == "--frontend") {
+      if (!need(i, o.frontend)) return false;
+      if (o.frontend != "window" && o.frontend != "terminal" && o.frontend != "headless") {
+        error = "unknown front end " + o.frontend;
+        return false;
+      }
+    } else if (a == "--adapter") {
+      if (!need(i, v) || !set("adapter", v)) return false;
+    } else if (a == "--mouse") {
+      set("mouse", "1");
+    } else if (a == "--no-mouse") {
+      set("mouse", "0");
+    } else if (a == "--drive") {
+      if (!need(i, v)) return false;
+      auto eq = v.find('=');
+      if (eq != 1 || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+        error = "--drive needs L=DIR[,OPTION...]";
+        return false;
+      }
+      if (!set(std::string("drive.") + static_cast<char>(std::toupper(v[0])), v.substr(2)))
+        return false;
+    } else if (a == "--cd") {
+      if (!need(i, v) || !set("cd", v)) return false;
+    } else if (a == "--start-time") {
+      if (!need(i, v) || !set("start_time", v)) return false;
+    } else if (a == "--date") {
+      if (!need(i, v) || !set("date", v)) return false;
+    } else if (a == "--keys") {
+      if (!need(i, v)) return false;
+      o.keys += v;
+    } else if (a == "--keys-file") {
+      if (!need(i, v)) return false;
+      std::string text;
+      if (!ReadFile(v, text)) {
+        error = "cannot read key file " + v;
+        return false;
+      }
+      o.keys += text;
+    } else if (a == "--screen") {
+      if (!need(i, o.screen_file)) return false;
+    } else if (a == "--attrs") {
+      if (!need(i, o.attrs_file)) return false;
+    } else if (a == "--png") {
+      if (!need(i, o.png_file)) return false;
+    } else if (a == "--log") {
+      if (!need(i, o.log_file)) return false;
+    } else if (a == "--max-seconds") {
+      if (!need(i, v)) return false;
+      char* end = nullptr;
+      o.max_seconds = std::strtod(v.c_str(), &end);
+      if (!end || *end || o.max_seconds < 0) {
+        error = "--max-seconds needs a number";
+        return false;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      o.program = a;
+    }
+  }
+  return true;
+}
+
+namespace {
+std::string ChooseFrontEnd(const SessionOptions& o) {
+  if (!o.frontend.empty()) return o.frontend;
+  if (!o.keys.empty() || !o.screen_file.empty() || !o.attrs_file.empty() || !o.png_file.empty())
+    return "headless";
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (((display && *display) || (wayland && *wayland)) && FrontEnds().count("window"))
+    return "window";
+  if (isatty(0) && isatty(1) && FrontEnds().count("terminal")) return "terminal";
+  return "headless";
+}
+}  // namespace
+
+SessionResult RunSession(const SessionOptions& options, const SessionHooks& hooks) {
+  SessionResult result;
+  ParsedScript script = ParseKeyScript(options.keys);
+  if (!script.error.empty()) {
+    result.exit_status = 2;
+    result.error = script.error;
+    return result;
+  }
+  std::unique_ptr<pc::Machine> machine;
+  try {
+    machine = std::make_unique<pc::Machine>(options.settings);
+  } catch (const std::exception& e) {
+    result.exit_status = 2;
+    result.error = e.what();
+    return result;
+  }
+  apps::RegisterPrograms(machine->programs());
+  machine->SetTimeLimit(options.max_seconds);
+  if (hooks.before_run) hooks.before_run(*machine);
+  if (!options.program.empty() && !machine->programs().Has(options.program)) {
+    result.exit_status = 2;
+    result.error = "no program named " + options.program;
+    return result;
+  }
+  const std::string frontend = ChooseFrontEnd(options);
+  HeadlessHost headless(script.steps);
+
+  std::string tail;
+  for (const auto& a : options.args) tail += (tail.empty() ? "" : " ") + a;
+  auto run = [&] {
+    try {
+      if (options.program.empty()) {
+        result.error = "the command interpreter is not part of this build yet; name a program";
+        result.exit_status = 2;
+      } else {
+        pc::ExitStatus status = machine->RunBuiltin(options.program, tail);
+        if (status.runtime_error) result.exit_status = 3;
+      }
+      result.end_reason = "program ended";
+    } catch (const pc::MachineHalt& halt) {
+      result.end_reason = halt.reason;
+    }
+  };
+  if (frontend == "headless") {
+    machine->SetHost(&headless);
+    run();
+    if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
+  } else {
+    auto it = FrontEnds().find(frontend);
+    if (it == FrontEnds().end()) {
+      result.exit_status = 2;
+      result.error = "the " + frontend + " front end is not part of this build";
+      return result;
+    }
+    it->second(*machine, run);
+  }
+  machine->SetHost(nullptr);
+  machine->Flush();
+  if (hooks.after_run) hooks.after_run(*machine);
+
+  result.screen = DumpScreenText(*machine);
+  result.attrs = DumpScreenAttributes(*machine);
+  result.log = machine->log().Text();
+  if (!options.screen_file.empty() && !WriteFile(options.screen_file, result.screen))
+    result.error = "cannot write " + options.screen_file;
+  if (!options.attrs_file.empty() && !WriteFile(options.attrs_file, result.attrs))
+    result.error = "cannot write " + options.attrs_file;
+  if (!options.log_file.empty() && !WriteFile(options.log_file, result.log))
+    result.error = "cannot write " + options.log_file;
+  if (!options.png_file.empty()) {
+    std::string err = WriteScreenPng(*machine, options.png_file);
+    if (!err.empty()) result.error = err;
+  }
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// Machine settings: one table describes every key; the configuration file (KEY=VALUE lines,
+// '#' comments) and the command line's --set and named options fill the same map.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct SettingInfo {
+  const char* key;            // a trailing '*' makes a family: "cmos.*", "drive.*"
+  const char* default_value;  // empty: no default
+  const char* help;
+};
+
+const std::vector<SettingInfo>& SettingsTable();
+
+class Settings {
+ public:
+  Settings();  // every key at its default
+
+  // Sets a known key; returns an error text for an unknown key.
+  std::optional<std::string> Set(const std::string& key, const std::string& value);
+  // Reads KEY=VALUE lines; returns an error text naming the line that is wrong.
+  std::optional<std::string> LoadFile(const std::string& path);
+
+  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+  std::string Get(const std::string& key) const;
+  long GetInt(const std::string& key) const;  // decimal or 0x hex; 0 when empty
+  bool GetBool(const std::string& key) const;
+  // Every key of a family, without the prefix ("drive.C" for "drive.*" gives "C").
+  std::map<std::string, std::string> Family(const std::string& prefix) const;
+
+  static std::string Help();
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+}  // namespace pc
