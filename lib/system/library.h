@@ -1,0 +1,40 @@
+// The low-level routine library's program-wide state. Each program owns one Library (a fresh
+// one at every start), and every routine of the library takes it as its first argument:
+//   sys::PrintAt(lib, text, row, col, attr);
+// Routines are declared in headers named for what they do (display_detection.h,
+// text_screen.h, mouse.h, line_editor.h, dos_call.h, files.h, program_exec.h,
+// system_helpers.h, graphics.h, pcx.h, number_picture.h); their own lasting state lives in
+// the structs below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+class Machine;
+}
+
+namespace sys {
+
+class Library {
+ public:
+  explicit Library(pc::Machine& machine) : machine(machine) {}
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  pc::Machine& machine;
+
+  // Display state kept by the detection (all 0 until detected).
+  std::int16_t DisplayTypeCode = 0;
+  std::uint16_t TextVideoSegment = 0;
+  std::uint16_t RetracePort = 0;
+  std::uint16_t DisplayCapsMask = 0;
+
+  // 0 after a successful DOS routine, otherwise the run-time error number.
+  std::int16_t LibraryErrorNumber = 0;
+
+  // The result area for string results; valid until the next call into the library.
+  std::string ResultBuffer;
+};
+
+}  // namespace sys
