@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "pc/bios_data.h"
+#include "pc/machine.h"
+#include "pc/text/cp437.h"
+
+using namespace pc::literals;
+
+namespace {
+
+pc::Settings DefaultSettings() { return pc::Settings(); }
+
+TEST(Memory, OffsetsWrapInsideTheirSegment) {
+  pc::Memory m;
+  m.Write16(0x1000, 0xFFFF, 0xBEEF);
+  EXPECT_EQ(m.Read8(0x1000, 0xFFFF), 0xEF);
+  EXPECT_EQ(m.Read8(0x1000, 0x0000), 0xBE);
+  EXPECT_EQ(pc::Memory::Linear(0xFFFF, 0x0010), 0x00000u);  // the 1 MiB wrap
+}
+
+TEST(Machine, PowerOnBiosDataArea) {
+  pc::Machine m(DefaultSettings());
+  auto& mem = m.memory();
+  EXPECT_EQ(mem.Read8(0x40, pc::bda::kCrtcBase), 0xD4);
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kRegenLength), 0x1000);
+  EXPECT_EQ(mem.Read8(0x40, pc::bda::kRows), 24);
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kKeyHead), 0x1E);
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kKeyTail), 0x1E);
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kDisplayMailbox), 0);
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kLptPorts), 0x378);
+  // Colour 80x25 initial video, two floppies, two serial ports, one printer.
+  EXPECT_EQ(mem.Read16(0x40, pc::bda::kEquipment), 0x0001 | 0x0040 | 0x0020 | 0x0400 | 0x4000);
+  // 08:00:00 is 8 * 3600 * 18.2065 ticks.
+  EXPECT_EQ(mem.Read32(0x40, pc::bda::kTicks), 524347u);
+}
+
+TEST(Machine, MonochromeAdaptersStartInMode7) {
+  pc::Settings s;
+  ASSERT_FALSE(s.Set("adapter", "hercules"));
+  pc::Machine m(s);
+  EXPECT_EQ(m.memory().Read8(0x40, pc::bda::kCrtcBase), 0xB4);
+  EXPECT_EQ(m.memory().Read8(0x40, pc::bda::kVideoMode), 7);
+  EXPECT_EQ(m.memory().Read16(0x40, pc::bda::kEquipment) & 0x30, 0x30);
+}
+
+TEST(Machine, KeyboardRingThroughInt16) {
+  pc::Machine m(DefaultSettings());
+  ASSERT_TRUE(m.keyboard().Push(0x1E61));
+  pc::Regs r;
+  r.set_ah(0x01);
+  m.Int(0x16, r);
+  EXPECT_FALSE(r.zero());
+  EXPECT_EQ(r.ax, 0x1E61);
+  r.set_ah(0x00);
+  m.Int(0x16, r);
+  EXPECT_EQ(r.ax, 0x1E61);
+  r.set_ah(0x01);
+  m.Int(0x16, r);
+  EXPECT_TRUE(r.zero());
+  // 15 keys fit into the 16-word ring.
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(m.keyboard().Push(0x0041));
+  EXPECT_FALSE(m.keyboard().Push(0x0041));
+  EXPECT_EQ(m.keyboard().Count(), 15);
+}
+
+TEST(Machine, IdlePollsJumpToTheNextTickBusyPollsDoNot) {
+  pc::Machine m(DefaultSettings());
+  const std::uint32_t t0 = m.ReadTicks();
+  EXPECT_EQ(m.ReadTicks(), t0 + 1);  // nothing happened in between: idle
+  m.memory().Write8(0xB800, 0, 'X');  // output makes the next poll busy
+  EXPECT_EQ(m.ReadTicks(), t0 + 1);
+  m.WaitTicks(5);
+  EXPECT_GE(m.ReadTicks(), t0 + 6);
+}
+
+TEST(Machine, ToneEventsFromTheSpeakerPorts) {
+  pc::Machine m(DefaultSettings());
+  m.Out(0x43, 0xB6);
+  const std::uint16_t divisor = 1190000 / 440;
+  m.Out(0x42, divisor & 0xFF);
+  m.Out(0x42, divisor >> 8);
+  m.Out(0x61, m.In(0x61) | 3);
+  m.WaitTicks(2);
+  m.Out(0x61, m.In(0x61) & ~3);
+  ASSERT_EQ(m.speaker().tones().size(), 1u);
+  EXPECT_EQ(m.speaker().tones()[0].divisor, divisor);
+  EXPECT_NEAR(m.speaker().tones()[0].length_ticks, 2.0, 1.0);
+}
+
+TEST(Machine, TimeLimitHaltsAtTheNextPoll) {
+  pc::Machine m(DefaultSettings());
+  m.SetTimeLimit(1.0);
+  EXPECT_THROW(
+      {
+        for (;;) m.ReadTicks();
+      },
+      pc::MachineHalt);
+  EXPECT_GE(m.clock().seconds_elapsed(), 1.0);
+}
+
+TEST(Cp437, LiteralsAndGlyphs) {
+  constexpr std::string_view text = "Größe ä§"_cp;
+  EXPECT_EQ(text, std::string_view("Gr\x94\xE1" "e \x84\x15"));
+  EXPECT_EQ(pc::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
+  EXPECT_EQ(pc::cp437::FromUtf8("\r\n"), "\r\n");
+  bool ok = true;
+  pc::cp437::FromUtf8("€", &ok);
+  EXPECT_FALSE(ok);
+}
+
+}  // namespace
