@@ -18,7 +18,7 @@ namespace sys {
 
 class Library {
  public:
-  explicit Library(pc::Machine& machine) : machine(machine) {}
+  explicit Library(pc::Machine& host_machine) : machine(host_machine) {}
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
