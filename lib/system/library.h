@@ -38,7 +38,9 @@ class Library {
 
   // The program's data segment in the machine's memory: buffers that a driver service takes
   // by address (MouseCall) are found there at the offset the program passes.
-  std::uint16_t DataSegment = 0;
+  // Nothing else of the machine lives there while built-in programs run.
+  static constexpr std::uint16_t kDefaultDataSegment = 0x9000;
+  std::uint16_t DataSegment = kDefaultDataSegment;
 
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;

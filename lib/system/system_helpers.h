@@ -49,6 +49,9 @@ std::int16_t PeekWord(Library& lib, std::uint16_t segment, std::uint16_t offset)
 void PokeWord(Library& lib, std::uint16_t segment, std::uint16_t offset, std::int16_t value);
 // major x 100 + minor; clears LibraryErrorNumber.
 std::int16_t DosVersion(Library& lib);
+// The DOS version as DosVersion gives it, without touching LibraryErrorNumber (for the
+// library's own tests of the version).
+std::int16_t QueryDosVersion(Library& lib);
 void EnableInterrupts(Library& lib);
 void DisableInterrupts(Library& lib);
 
