@@ -35,6 +35,11 @@ void ToolkitSession::OnPoll(pc::PollKind kind) {
     timed_[next_timed_++].action(*mouse_);
   }
   if (fine_time_) machine_->NoteOutput();
+  if (part_ + 1 < parts_.size() && host_->script_done()) {
+    if (kind != pc::PollKind::kKeyboard || !machine_->keyboard().Empty()) return;
+    snaps_[snap_names_[part_]] = Now();
+    host_ = std::make_unique<host::HeadlessHost>(parts_[++part_]);
+  }
   host_->OnPoll(*machine_, kind);
 }
 
@@ -44,13 +49,22 @@ ToolkitSession::ToolkitSession(const std::string& keys,
   pc::Settings s;
   for (const auto& [key, value] : settings) s.Set(key, value);
   machine_ = std::make_unique<pc::Machine>(s);
-  host::ParsedScript script = host::ParseKeyScript(keys);
-  if (!script.error.empty()) throw std::invalid_argument(script.error);
-  host_ = std::make_unique<host::HeadlessHost>(script.steps);
-  host_->AddCommand("snap", [this](pc::Machine&, const std::vector<std::string>& words) {
-    snaps_[words.empty() ? "" : words[0]] = Now();
-    return std::string();
-  });
+  // The script runs in parts; each {snap NAME} keeps the screen once the part before it is used
+  // up and the program looks at an empty keyboard again, that is when it has answered it.
+  std::string rest = keys;
+  for (;;) {
+    const auto at = rest.find("{snap ");
+    const std::string part = rest.substr(0, at);
+    host::ParsedScript script = host::ParseKeyScript(part);
+    if (!script.error.empty()) throw std::invalid_argument(script.error);
+    parts_.push_back(std::move(script.steps));
+    if (at == std::string::npos) break;
+    const auto end = rest.find('}', at);
+    if (end == std::string::npos) throw std::invalid_argument("unclosed {snap");
+    snap_names_.push_back(rest.substr(at + 6, end - at - 6));
+    rest = rest.substr(end + 1);
+  }
+  host_ = std::make_unique<host::HeadlessHost>(parts_[0]);
   if (mouse) mouse_ = std::make_unique<MouseStandIn>(*machine_);
   link_ = std::make_unique<Link>(*this);
   machine_->SetHost(link_.get());

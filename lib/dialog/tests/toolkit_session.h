@@ -1,5 +1,6 @@
 // Runs toolkit code as a program on a fresh machine driven by the headless host: a key script
-// in, the screen out. `{snap NAME}` in the script keeps the screen as it is at that point.
+// in, the screen out. `{snap NAME}` in the script keeps the screen as it is once the program
+// has answered the steps before it (it looks at an empty keyboard again).
 //
 //   ToolkitSession s("{snap box}x");
 //   s.Run([&](Toolkit& tk) { ...; dialog::MessageBox(tk, 1, key, attr); });
@@ -73,6 +74,9 @@ class ToolkitSession {
   std::unique_ptr<pc::Machine> machine_;
   std::unique_ptr<Link> link_;
   std::vector<Timed> timed_;
+  std::vector<std::vector<host::ScriptStep>> parts_;
+  std::vector<std::string> snap_names_;
+  std::size_t part_ = 0;
   std::size_t next_timed_ = 0;
   double base_tick_ = 0;
   bool fine_time_ = false;
