@@ -1,6 +1,7 @@
 #include "lib/dialog/tests/toolkit_session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "host/headless/key_script.h"
@@ -75,7 +76,7 @@ ToolkitSession::~ToolkitSession() {
 }
 
 void ToolkitSession::Run(const std::function<void(Toolkit&)>& body) {
-  base_tick_ = machine_->TicksNow();
+  base_tick_ = std::floor(machine_->TicksNow());  // tick numbers count whole BIOS ticks
   try {
     status_ = runtime::RunProgram(*machine_, "toolkit-test", "", [&](runtime::Runtime& rt) {
       sys::Library lib(rt.machine);

@@ -39,7 +39,8 @@ class ToolkitSession {
   // Returns when the body returns or the script is used up.
   void Run(const std::function<void(Toolkit&)>& body);
 
-  // Pointer input at a tick counted from the start of Run (fractions allowed), applied at the
+  // Pointer input at a tick counted from the BIOS tick in which Run starts (fractions allowed),
+  // applied at the
   // first poll at or after it.
   void AtTick(double tick, std::function<void(MouseStandIn&)> action);
   // Polls that find nothing cost their small amount instead of letting time jump to the next
