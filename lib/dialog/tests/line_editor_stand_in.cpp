@@ -68,6 +68,7 @@ __attribute__((weak)) void EditLine(Library& lib, std::string& text, std::int16_
   write_text(text);
   int cur = std::clamp(cursorCol - 1, f.first, f.last);
   int code = 0;
+  bool insert = false;
   while (code == 0) {
     if (lib.MousePresentFlag != 0) {
       MouseShow(lib);
@@ -117,6 +118,9 @@ __attribute__((weak)) void EditLine(Library& lib, std::string& text, std::int16_
       const bool numeric_ok =
           std::string("0123456789-+.Ee").find(static_cast<char>(ch)) != std::string::npos;
       if (numeric == 1 && !numeric_ok) continue;
+      if (insert) {
+        for (int c = f.last; c > cur; --c) f.Put(c, f.Char(c - 1));
+      }
       f.Put(cur, up(ch));
       if (cur == f.last) {
         code = up(ch);
@@ -137,6 +141,17 @@ __attribute__((weak)) void EditLine(Library& lib, std::string& text, std::int16_
       del(cur);
     } else if (scan == 71) {
       cur = f.first;
+    } else if (scan == 79) {
+      int end = f.first;
+      for (int c = f.last; c >= f.first; --c) {
+        if (f.Char(c) != ' ') {
+          end = std::min(c + 1, f.last);
+          break;
+        }
+      }
+      cur = end;
+    } else if (scan == 82) {
+      insert = !insert;
     } else if (scan == 0x2E) {
       for (int c = f.first; c <= f.last; ++c) f.Put(c, ' ');
       cur = f.first;
