@@ -90,7 +90,8 @@ TEST(EditField, EmptyOrForeignTextIsRefusedWithTheErrorBeep) {
     EXPECT_EQ(f.result, "\x1b") << c.script;
     EXPECT_EQ(f.text, c.text) << c.script;
     // The field shows its text again, in the editing colour.
-    EXPECT_EQ(s.Text("again", 10, 20, 5), std::string(c.text) + std::string(5 - std::string(c.text).size(), ' '));
+    EXPECT_EQ(s.Text("again", 10, 20, 5),
+              std::string(c.text) + std::string(5 - std::string(c.text).size(), ' '));
     EXPECT_EQ(s.AttrRun("again", 10, 20, 5), 79);
     const auto& tones = s.machine().speaker().tones();
     ASSERT_EQ(tones.size(), 1u) << c.script;
@@ -114,7 +115,8 @@ TEST(EditField, F1ShowsTheHelpAndTheFieldComesBackWithItsText) {
   FieldRun f;
   f.text = "Alt";
   f.Run(s);
-  EXPECT_EQ(s.Text("help", 4, 12, 58), " Bedeutung der Tasten bei normalen Text- und Zahleingaben ");
+  EXPECT_EQ(s.Text("help", 4, 12, 58),
+            " Bedeutung der Tasten bei normalen Text- und Zahleingaben ");
   EXPECT_EQ(s.Text("help", 5, 4, 3), "╟──");
   EXPECT_EQ(s.Text("help", 12, 6, 34), "[→] Cursor um eins nach rechts    ");
   EXPECT_EQ(s.Text("back", 10, 20, 5), "Alt  ");
