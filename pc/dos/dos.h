@@ -140,6 +140,9 @@ struct ExtendedError {
   std::uint8_t locus = 0;
 };
 
+// The memory a program's image takes when it starts, in paragraphs; a child needs this much.
+inline constexpr std::uint16_t kProgramImageParagraphs = 0x1000;
+
 // DOS packed date and time words.
 constexpr std::uint16_t PackDate(int year, int month, int day) {
   return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
@@ -149,12 +152,6 @@ constexpr std::uint16_t PackTime(int hour, int minute, int second) {
 }
 
 }  // namespace dos
-
-// A program ending itself (service 0x4C, or an abort answered to a critical error) unwinds to
-// the DOS that started it.
-struct ProgramTerminate {
-  ExitStatus status;
-};
 
 class Dos {
  public:
@@ -254,44 +251,68 @@ class Dos {
 
  private:
   struct OpenFile;
-  struct Process;
   struct Search;
   struct MemoryBlock;
+  struct Process;
 
-  // Resolution of a DOS path to a host path inside its drive's folder.
+  // A DOS path resolved inside its drive's folder.
   struct Resolved {
     int drive = 0;
-    std::string dos_dir;    // "TBX\\KP14" (no leading backslash), upper case
-    std::string dos_name;   // last component, "NAME.EXT", upper case ("" for a root)
-    std::string host_dir;   // host folder of the directory
-    std::string host_path;  // host file when it exists, else where it would be created
+    std::string dos_dir;    // directory holding the entry, "TBX\KP14", upper case
+    std::string fcb;        // the entry's FCB name (a pattern for searches; "" for a root)
+    std::string host_dir;   // host folder of dos_dir
+    std::string host_path;  // the entry on the host, or where it would be created
     bool exists = false;
     bool is_directory = false;
-    int device = -1;  // a device name: index into the device table
+    bool is_root = false;
+    int device = -1;  // a device name: its index in the device table
   };
-  std::uint16_t Resolve(std::string_view path, Resolved& out, bool for_search = false);
+
+  static constexpr std::size_t kMaxHandles = 20;
+  static constexpr std::size_t kMaxSearches = 64;
+  static constexpr int kMaxRetries = 1000;
+  static constexpr std::uint16_t kDosSegment = 0x0070;  // device headers for INT 24h
+  static constexpr std::uint16_t kBlockHeader = 0x0000;
+  static constexpr std::uint16_t kCharHeader = 0x0020;
+
+  void Charge();
   std::uint16_t Fail(std::uint16_t code, std::uint8_t locus = 1);
   std::uint16_t Succeed();
-  // The INT 24h path: returns 0 when retried successfully is requested (caller retries), or the
-  // failing code.
+  std::int64_t NowEpoch() const;
+  void ApplyStartDirectory();
+  void WriteDeviceHeaders();
+
+  std::uint16_t Resolve(std::string_view path, Resolved& out, bool for_search = false);
+  std::string FullDosPath(const Resolved& r) const;
+  int CountRootEntries(int drive);
+  std::uint8_t HostAttributes(const std::string& host_path, bool is_directory);
+
+  // The INT 24h path. Returns true when the handler asked to retry; otherwise `error` holds
+  // the code the call fails with. An abort ends the running program.
   bool CriticalError(int drive, std::uint8_t code, bool writing, std::uint8_t area,
                      std::uint16_t& error);
   std::uint16_t CheckReady(int drive, bool writing);
+  std::uint16_t CheckWritable(int drive);
   void DefaultCriticalHandler(Regs& r);
+
+  OpenFile* Handle(std::uint16_t handle);
   std::uint16_t NewHandle(std::shared_ptr<OpenFile> file, std::uint16_t& handle);
-  std::uint16_t OpenHost(const Resolved& where, bool create, std::uint8_t mode,
-                         std::uint8_t attributes, std::uint16_t& handle);
+  std::uint16_t CreateFile(std::string_view path, std::uint8_t attributes, bool must_be_new,
+                           std::uint16_t& handle);
+  void FinishFile(OpenFile& file);
+  void CloseProcessFiles(int depth);
   std::uint16_t DeviceWrite(int device, std::span<const std::uint8_t> data, std::uint16_t& count);
   std::uint16_t DeviceRead(int device, std::span<std::uint8_t> buffer, std::uint16_t& count);
-  void CloseProcessFiles(int depth);
   std::uint16_t ReadLineFromConsole(std::uint16_t max, std::string& line);
-  std::uint8_t HostAttributes(const std::string& host_path, bool is_directory);
-  ExitStatus RunChild(const std::string& name, const std::string& tail);
-  void Charge();
+  std::uint16_t FindNext(dos::FindBlock& block, bool charge);
 
-  // Register-interface helpers.
+  std::uint16_t LargestGap(std::uint16_t& segment) const;
+  std::uint16_t StartProcess(std::string_view tail);
+  void EndProcess();
+  ExitStatus RunChild(const std::string& name, const std::string& tail);
+
   std::string ReadAsciiz(std::uint16_t segment, std::uint16_t offset);
-  void SetResult(Regs& r, std::uint16_t error);
+  static void SetResult(Regs& r, std::uint16_t error);
 
   Machine& machine_;
   std::vector<std::unique_ptr<Drive>> drives_;
@@ -302,13 +323,16 @@ class Dos {
   std::uint16_t next_search_ = 1;
   std::vector<MemoryBlock> blocks_;
   std::vector<Process> processes_;
+  std::uint16_t memory_base_ = 0, memory_top_ = 0;
   std::map<std::string, std::string> environment_;
+  std::string console_pending_;
   dos::ExtendedError extended_error_;
   bool break_flag_ = false;
   std::uint8_t version_major_ = 5, version_minor_ = 0;
   std::uint16_t exit_status_ = 0;
   std::uint16_t dta_segment_ = 0, dta_offset_ = 0x80;
   int critical_depth_ = 0;
+  int retries_ = 0;
 };
 
 }  // namespace pc

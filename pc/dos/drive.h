@@ -49,15 +49,13 @@ class Drive {
   const std::string& current_dir() const { return current_dir_; }
   void set_current_dir(const std::string& dir) { current_dir_ = dir; }
 
-  // Geometry and space, in the units of service 0x36.
+  // Geometry and space, in the units of service 0x36 (measured at first use).
   std::uint16_t bytes_per_sector() const { return 512; }
-  std::uint16_t sectors_per_cluster() const { return sectors_per_cluster_; }
-  std::uint32_t cluster_bytes() const { return 512u * sectors_per_cluster_; }
-  std::uint16_t total_clusters() const { return total_clusters_; }
-  std::uint16_t free_clusters() const;
-  std::uint32_t ClustersFor(std::uint64_t bytes) const {
-    return static_cast<std::uint32_t>((bytes + cluster_bytes() - 1) / cluster_bytes());
-  }
+  std::uint16_t sectors_per_cluster();
+  std::uint32_t cluster_bytes();
+  std::uint16_t total_clusters();
+  std::uint16_t free_clusters();
+  std::uint32_t ClustersFor(std::uint64_t bytes);
   // Takes or gives back clusters as a file grows or shrinks; false when the disk is full.
   bool Allocate(std::int64_t clusters);
 
@@ -72,6 +70,7 @@ class Drive {
   std::uint16_t sectors_per_cluster_ = 1;
   std::uint16_t total_clusters_ = 0;
   std::int64_t free_clusters_ = 0;
+  bool measured_ = false;
 };
 
 }  // namespace pc
