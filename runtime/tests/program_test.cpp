@@ -4,6 +4,7 @@
 
 #include "host/session.h"
 #include "pc/machine.h"
+#include "pc/tests/dos_test_util.h"
 #include "runtime/constant_table.h"
 #include "runtime/tests/bench.h"
 
@@ -78,7 +79,9 @@ class TrappingProgram {
 };
 
 TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
+  pc::testing::TempDir c;
   host::SessionOptions options;
+  ASSERT_FALSE(options.settings.Set("drive.C", c.path()));
   options.program = "failing";
   options.frontend = "headless";
   host::SessionHooks hooks;
@@ -88,9 +91,10 @@ TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
   };
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_NE(result.screen.find("Lade\n"), std::string::npos) << result.screen;
-  EXPECT_NE(result.screen.find("Run-time error "), std::string::npos) << result.screen;
-  EXPECT_NE(result.log.find("error"), std::string::npos) << result.log;
+  EXPECT_EQ(result.screen.substr(0, 81), "Lade" + std::string(76, ' ') + "\n");
+  EXPECT_EQ(result.screen.substr(81, 34), "Run-time error 53: File not found ");
+  EXPECT_NE(result.log.find("error 53 File not found"), std::string::npos) << result.log;
+  EXPECT_NE(result.log.find("failing 0 error 53"), std::string::npos) << result.log;
 }
 
 TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
