@@ -108,3 +108,39 @@ TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_file_starts = 0;
+bool g_open_after_restart = true;
+
+class FileRestartProgram {
+ public:
+  explicit FileRestartProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    if (++g_file_starts == 1) {
+      rt_.files.Open("C:\\LOG.TXT", runtime::FileMode::kOutput, 1);
+      rt_.files.WriteItem(1, "vor dem Neustart");
+      rt_.Restart();
+    }
+    g_open_after_restart = rt_.files.IsOpen(1);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+TEST(BasicProgram, ARestartClosesTheOpenFiles) {
+  pc::testing::TempDir c;
+  pc::Settings settings;
+  ASSERT_FALSE(settings.Set("drive.C", c.path()));
+  runtime_test::Bench bench(settings);
+  bench.machine.programs().Add("filer", runtime::ProgramFactoryFor<FileRestartProgram>("filer"),
+                               "FILER.EXE");
+  bench.machine.RunBuiltin("filer", "");
+  EXPECT_EQ(g_file_starts, 2);
+  EXPECT_FALSE(g_open_after_restart);
+  EXPECT_EQ(c.Read("LOG.TXT"), "vor dem Neustart\r\n");
+}
+
+}  // namespace
