@@ -260,7 +260,8 @@ void Machine::AfterPoll(bool found_nothing) {
 
 void Machine::WaitTicks(int n) {
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t start = ReadTicks();
+    // A plain first look: were it an idle poll too, each tick waited would take two.
+    const std::uint32_t start = memory_.Read32(bda::kSegment, bda::kTicks);
     while (ReadTicks() == start) {
     }
   }
