@@ -5,6 +5,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/costs.h"
+#include "pc/mouse/mouse_driver.h"
 
 namespace pc {
 
@@ -83,6 +84,7 @@ void Machine::PowerOn() {
   SyncTickCounter();
   video_->PowerOn();
   InstallBiosServices();
+  MouseDriver::InstallIfConfigured(*this);
 }
 
 void Machine::InstallBiosServices() {
