@@ -1,0 +1,24 @@
+// A small program for the front-end tests: a screen of known cells (colours, code page 437,
+// a blinking cell, the cursor), then it shows each key word it reads until Esc.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+class Machine;
+class ProgramRegistry;
+}  // namespace pc
+
+namespace host_test {
+
+inline constexpr const char* kDemoProgram = "fe-demo";
+inline constexpr int kDemoCursorRow = 5, kDemoCursorCol = 10;  // 0-based
+
+void RegisterDemoProgram(pc::ProgramRegistry& programs);
+// Draws the demo screen into the machine (the program does this first).
+void DrawDemoScreen(pc::Machine& machine);
+// The text the demo shows on row 4 for a key word.
+std::string DemoKeyText(std::uint16_t key);
+
+}  // namespace host_test
