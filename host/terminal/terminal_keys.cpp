@@ -45,7 +45,7 @@ std::optional<TerminalKey> TerminalCharacterKey(char32_t c, bool alt) {
     if (auto key = Named(std::string("Alt+") + ch, true)) return key;
   }
   auto byte = pc::cp437::FromUnicode(c);
-  if (!byte || *byte < 0x20) return std::nullopt;
+  if (!byte || c < 0x20 || c == 0x7F) return std::nullopt;  // § is 0x15 in code page 437
   return TerminalKey{CharacterKey(*byte), false};
 }
 

@@ -24,12 +24,12 @@ class Demo : public pc::Program {
  public:
   pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
     DrawDemoScreen(m);
-    for (;;) {
+    for (int count = 0;;) {
       m.Poll(pc::PollKind::kKeyboard);
       auto key = m.keyboard().Pop();
       m.AfterPoll(!key);
       if (!key) continue;
-      Put(m, 4, 0, DemoKeyText(*key), 0x07);
+      Put(m, kDemoKeyRow + count++ % 16, 0, DemoKeyText(*key), 0x07);
       if (*key == 0x011B) return {};
     }
   }

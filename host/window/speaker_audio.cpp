@@ -8,19 +8,30 @@
 
 namespace host {
 
+namespace {
+// The integral of a square wave of period 1 (+1 for the first half, -1 for the second).
+double SquareIntegral(double phase) {
+  return phase < 0.5 ? phase : 1.0 - phase;
+}
+}  // namespace
+
 void SpeakerAudio::Wave::Fill(float* out, int count, int rate, bool on, double frequency) {
   constexpr double kVolume = 0.2;
-  // A one-pole low-pass at about 5 kHz and a 2 ms ramp in and out.
-  const double alpha = 1.0 - std::exp(-2.0 * M_PI * 5000.0 / rate);
+  // Each sample is the square wave's mean over the sample's interval, which keeps most of
+  // its harmonics above half the rate out; a one-pole low-pass at 6 kHz softens it further.
+  // A 2 ms ramp in and out avoids clicks.
+  const double alpha = 1.0 - std::exp(-2.0 * M_PI * 6000.0 / rate);
   const double ramp = 1.0 / (0.002 * rate);
   const bool audible = on && frequency >= 20.0 && frequency < rate / 2.0;
+  const double step = audible ? frequency / rate : 0.0;
   for (int i = 0; i < count; ++i) {
     level = audible ? std::min(1.0, level + ramp) : std::max(0.0, level - ramp);
     double square = 0;
-    if (level > 0 && frequency > 0) {
-      phase += frequency / rate;
-      phase -= std::floor(phase);
-      square = phase < 0.5 ? 1.0 : -1.0;
+    if (level > 0 && step > 0) {
+      double next = phase + step;
+      next -= std::floor(next);
+      square = (SquareIntegral(next) - SquareIntegral(phase)) / step;
+      phase = next;
     }
     filtered += alpha * (square * level * kVolume - filtered);
     out[i] = static_cast<float>(filtered);

@@ -144,7 +144,7 @@ std::vector<std::uint16_t> WindowTextInput(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = pc::cp437::DecodeUtf8(utf8, i);
     const auto byte = pc::cp437::FromUnicode(c);
-    if (!byte || *byte < 0x20 || *byte == 0x7F) continue;
+    if (!byte || c < 0x20 || c == 0x7F) continue;  // § and ¶ are below 0x20 in code page 437
     keys.push_back(CharacterKey(*byte));
   }
   return keys;
