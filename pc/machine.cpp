@@ -42,6 +42,8 @@ Machine::Machine(const Settings& settings) : settings_(settings), keyboard_(memo
   }
   clock_.Start(start_seconds, month, day, year);
   video_ = std::make_unique<Video>(*this, *model, settings_.GetBool("hercules_second"));
+  graphics_ = std::make_unique<GraphicsAdapter>(*this);
+  video_->SetExtension(graphics_.get());
   speaker_ = std::make_unique<Speaker>(*this);
   printers_ = std::make_unique<Printers>(*this);
   cmos_ = std::make_unique<Cmos>(*this);
