@@ -5,6 +5,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/costs.h"
+#include "pc/mouse/mouse_driver.h"
 
 namespace pc {
 
@@ -85,6 +86,7 @@ void Machine::PowerOn() {
   SyncTickCounter();
   video_->PowerOn();
   InstallBiosServices();
+  MouseDriver::InstallIfConfigured(*this);
 }
 
 void Machine::InstallBiosServices() {
@@ -262,7 +264,8 @@ void Machine::AfterPoll(bool found_nothing) {
 
 void Machine::WaitTicks(int n) {
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t start = ReadTicks();
+    // A plain first look: were it an idle poll too, each tick waited would take two.
+    const std::uint32_t start = memory_.Read32(bda::kSegment, bda::kTicks);
     while (ReadTicks() == start) {
     }
   }
