@@ -261,3 +261,42 @@ TEST(ConsoleInput, BackspaceCrossesARowEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lit pixels of one 8×8 character cell of the 320×200 screen (row and column from 1).
+int LitPixels(pc::Machine& machine, int row, int col) {
+  int lit = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (machine.graphics().ReadPixel((col - 1) * 8 + x, (row - 1) * 8 + y) > 0) ++lit;
+    }
+  }
+  return lit;
+}
+
+TEST(Console, GraphicsModesWriteThroughTheVideoBios) {
+  Bench bench;
+  runtime::Console console(bench.machine);
+  console.SetMode(4);
+  EXPECT_EQ(console.columns(), 40);
+  console.Color(3);
+  console.Locate(1, 39);
+  console.Print("ab", "cd");  // "cd" no longer fits row 1
+  EXPECT_GT(LitPixels(bench.machine, 1, 39), 0);
+  EXPECT_GT(LitPixels(bench.machine, 1, 40), 0);
+  EXPECT_GT(LitPixels(bench.machine, 2, 1), 0);
+  EXPECT_EQ(LitPixels(bench.machine, 2, 3), 0);
+  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(console.CursorColumn(), 3);
+  // Past the last row the picture scrolls by a character row.
+  console.Locate(25, 1);
+  console.PrintLine("x");
+  EXPECT_GT(LitPixels(bench.machine, 24, 1), 0);
+  EXPECT_EQ(LitPixels(bench.machine, 25, 1), 0);
+  EXPECT_GT(LitPixels(bench.machine, 1, 1), 0);  // "cd" moved up from row 2
+  console.Cls();
+  EXPECT_EQ(LitPixels(bench.machine, 1, 1), 0);
+}
+
+}  // namespace
