@@ -61,9 +61,11 @@ class Console {
   requires(std::is_arithmetic_v<N> && !std::is_same_v<N, char> &&
            !std::is_same_v<N, bool>) void PrintItem(N value) {
     if constexpr (std::is_floating_point_v<N>) {
-      PrintItem(NumberForm(value));
-    } else {
+      PrintItem(NumberForm(value));  // float as single, double as double precision
+    } else if constexpr (sizeof(N) < sizeof(long long)) {
       PrintItem(NumberForm(static_cast<int>(value)));
+    } else {
+      PrintItem(NumberForm(static_cast<double>(value)));
     }
   }
 
