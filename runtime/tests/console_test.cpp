@@ -117,6 +117,12 @@ TEST_P(ConsoleWidth, ControlCharactersMoveTheCursorAndRingTheBell) {
   const pc::ToneEvent& bell = bench.machine.speaker().tones().back();
   EXPECT_NEAR(bell.frequency(), 800, 1);
   EXPECT_NEAR(bell.length_ticks, 4, 0.01);
+  // CR LF together end the line once.
+  console.Locate(18, 1);
+  console.Print("a\r\nb\rc");
+  EXPECT_EQ(bench.Row(18), "a");
+  EXPECT_EQ(bench.Row(19), "b");
+  EXPECT_EQ(bench.Row(20), "c");
   // Control characters are not counted as shown: a cursor move does not wrap an item.
   console.Locate(16, W() - 1);
   console.Print(
@@ -297,6 +303,10 @@ TEST(Console, GraphicsModesWriteThroughTheVideoBios) {
   EXPECT_GT(LitPixels(bench.machine, 1, 1), 0);  // "cd" moved up from row 2
   console.Cls();
   EXPECT_EQ(LitPixels(bench.machine, 1, 1), 0);
+  // A colour above the mode's last one counts as the last.
+  console.Color(7);
+  console.Print("\xdb");  // the full block
+  EXPECT_EQ(bench.machine.graphics().ReadPixel(3, 3), 3);
 }
 
 }  // namespace
