@@ -60,23 +60,23 @@ class PortSpy : public pc::PortDevice {
   pc::PortDevice& device_;
 };
 
-// Feeds input the way the headless driver does: one step at each keyboard or mouse poll; a key
-// step waits until the program finds the ring empty.
+// Feeds input the way the headless driver does: one step at each keyboard or mouse poll, each
+// once the program has taken the keys before it.
 class ScriptedInput : public pc::HostLink {
  public:
   using Step = std::function<void(pc::Machine&)>;
   void Key(std::uint16_t word) {
-    steps_.push_back({true, [word](pc::Machine& m) { m.keyboard().Push(word); }});
+    steps_.push_back([word](pc::Machine& m) { m.keyboard().Push(word); });
   }
   void Keys(const std::string& text) {
     for (char c : text) Key(static_cast<std::uint8_t>(c));
   }
   void Extended(std::uint8_t scan) { Key(static_cast<std::uint16_t>(scan << 8)); }
-  void Do(Step step) { steps_.push_back({false, std::move(step)}); }
+  void Do(Step step) { steps_.push_back(std::move(step)); }
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override {
     if (kind == pc::PollKind::kClock || steps_.empty()) return;
-    if (steps_.front().is_key && !machine.keyboard().Empty()) return;
-    auto step = std::move(steps_.front().step);
+    if (!machine.keyboard().Empty()) return;
+    auto step = std::move(steps_.front());
     steps_.pop_front();
     step(machine);
   }
@@ -84,11 +84,7 @@ class ScriptedInput : public pc::HostLink {
   bool done() const { return steps_.empty(); }
 
  private:
-  struct Entry {
-    bool is_key;
-    Step step;
-  };
-  std::deque<Entry> steps_;
+  std::deque<Step> steps_;
 };
 
 }  // namespace sys::testing
