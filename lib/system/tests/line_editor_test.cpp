@@ -157,7 +157,7 @@ TEST(EditLine, EmptyStringReturnsAtOnce) {
   EXPECT_EQ(e.cursor, 6);
   EXPECT_EQ(ed.pc.machine->keyboard().Count(), 0);  // no key was read or waited for
   EXPECT_EQ(ed.pc.machine->memory().Read16(0xB800, 0), before);
-  EXPECT_EQ(ed.mouse().show_counter(), 0 - 1 + 1 - 1);  // hidden and shown once: as before
+  EXPECT_EQ(ed.mouse().show_counter(), -1);  // hidden and shown again: as MouseInit left it
 }
 
 TEST(EditLine, MouseClicks) {
