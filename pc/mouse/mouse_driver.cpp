@@ -233,10 +233,10 @@ void MouseDriver::Service(Regs& r) {
       r.bx = buttons_;
       r.cx = static_cast<std::uint16_t>(x_);
       r.dx = static_cast<std::uint16_t>(y_);
-      // Nothing new since the program's last look: an idle poll.
+      // Nothing new since the program's last look (a held button included): an idle poll.
       const bool same = x_ == seen_x_ && y_ == seen_y_ && buttons_ == seen_buttons_;
       seen_x_ = x_, seen_y_ = y_, seen_buttons_ = buttons_;
-      PollPoint(same && buttons_ == 0);
+      PollPoint(same);
       return;
     }
     case 0x04:
@@ -258,10 +258,10 @@ void MouseDriver::Service(Regs& r) {
         r.dx = static_cast<std::uint16_t>(presses ? c.press_y : c.release_y);
         const bool found = count != 0;
         count = 0;
-        PollPoint(!found && buttons_ == 0);
+        PollPoint(!found);
       } else {
         r.bx = r.cx = r.dx = 0;
-        PollPoint(buttons_ == 0);
+        PollPoint(true);
       }
       return;
     }
