@@ -5,6 +5,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/costs.h"
+#include "pc/dos/dos.h"
 #include "pc/mouse/mouse_driver.h"
 
 namespace pc {
@@ -43,10 +44,13 @@ Machine::Machine(const Settings& settings) : settings_(settings), keyboard_(memo
   }
   clock_.Start(start_seconds, month, day, year);
   video_ = std::make_unique<Video>(*this, *model, settings_.GetBool("hercules_second"));
+  graphics_ = std::make_unique<GraphicsAdapter>(*this);
+  video_->SetExtension(graphics_.get());
   speaker_ = std::make_unique<Speaker>(*this);
   printers_ = std::make_unique<Printers>(*this);
   cmos_ = std::make_unique<Cmos>(*this);
   PowerOn();
+  Dos::Install(*this);
 }
 
 Machine::~Machine() = default;
@@ -307,6 +311,8 @@ ExitStatus Machine::RunBuiltin(const std::string& name, const std::string& tail)
   ExitStatus status;
   try {
     status = program->Run(*this, tail);
+  } catch (const ProgramTerminate& end) {
+    status = end.status;
   } catch (...) {
     --program_depth_;
     throw;
