@@ -12,7 +12,6 @@
 namespace dialog {
 namespace {
 
-using testing::MouseStandIn;
 using testing::ToolkitSession;
 
 constexpr int kLeft = 0, kRight = 1;
@@ -20,11 +19,11 @@ constexpr int kLeft = 0, kRight = 1;
 // The right button held in the first half of tick 100, the left one during [left_from, left_to).
 void Gesture(ToolkitSession& s, int row, int col, double left_from, double left_to) {
   s.UseFineTime();
-  s.AtTick(99, [row, col](MouseStandIn& m) { m.MoveToCell(row, col); });
-  s.AtTick(100, [](MouseStandIn& m) { m.SetButton(kRight, true); });
-  s.AtTick(100.5, [](MouseStandIn& m) { m.SetButton(kRight, false); });
-  s.AtTick(left_from, [](MouseStandIn& m) { m.SetButton(kLeft, true); });
-  s.AtTick(left_to, [](MouseStandIn& m) { m.SetButton(kLeft, false); });
+  s.AtTick(99, [row, col](pc::PointerInput& m) { m.MoveToCell(row, col); });
+  s.AtTick(100, [](pc::PointerInput& m) { m.SetButton(kRight, true); });
+  s.AtTick(100.5, [](pc::PointerInput& m) { m.SetButton(kRight, false); });
+  s.AtTick(left_from, [](pc::PointerInput& m) { m.SetButton(kLeft, true); });
+  s.AtTick(left_to, [](pc::PointerInput& m) { m.SetButton(kLeft, false); });
 }
 
 TEST(Gesture, PickListTakesALeftPressWithinThreeTicksAsEsc) {
@@ -77,7 +76,7 @@ TEST(Gesture, KeyReadersSampleTheLeftButtonFiveTicksAfterTheRight) {
   for (const Case& c : cases) {
     ToolkitSession s("");
     Gesture(s, 1, 1, c.left_from, c.left_to);
-    s.AtTick(150, [&s](MouseStandIn&) { s.machine().keyboard().Push('x'); });
+    s.AtTick(150, [&s](pc::PointerInput&) { s.machine().keyboard().Push('x'); });
     std::string key;
     std::int16_t attr = 31;
     s.Run([&](Toolkit& tk) {
@@ -98,7 +97,7 @@ TEST(KeyReaders, ExtendedKeysAndClicks) {
       {";", ";", 0},
       {"{Down}", "P", 1},
       {"{mouse 3,3}{press left}{wait 2}{release left}", "\r", 0},
-      {"{press left}{press right}{wait 3}{release left}{release right}x", "x",
+      {"{press right}{press left}{wait 3}{release left}{release right}x", "x",
        0},  // both: no click
   };
   for (const Case& c : cases) {
@@ -125,7 +124,7 @@ TEST(KeyReaders, HeldLeftButtonRepeatsEnterAndSwallowsTypedKeys) {
 }
 
 TEST(KeyReaders, GetKeyWithoutMouseDriverIsAPlainRead) {
-  ToolkitSession s("{Up}a", {}, /*mouse=*/false);
+  ToolkitSession s("{Up}a", {{"mouse", "0"}});
   std::vector<std::pair<std::string, int>> reads;
   s.Run([&](Toolkit& tk) {
     EXPECT_EQ(tk.MouseAvailable, 0);
