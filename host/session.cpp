@@ -13,8 +13,9 @@
 #include "host/headless/key_script.h"
 #include "host/headless/screen_dump.h"
 #include "host/png_output.h"
+#include "host/terminal/terminal_front_end.h"
+#include "host/window/window_front_end.h"
 #include "pc/dos/dos.h"
-#include "pc/dos/drive.h"
 #include "pc/machine.h"
 #include "pc/shell/shell.h"
 
@@ -22,7 +23,11 @@ namespace host {
 
 namespace {
 std::map<std::string, FrontEndRunner>& FrontEnds() {
-  static std::map<std::string, FrontEndRunner> runners;
+  static std::map<std::string, FrontEndRunner> runners = {
+      {"window",
+       [](pc::Machine& m, const std::function<void()>& run) { return RunWindowFrontEnd(m, run); }},
+      {"terminal", RunTerminalFrontEnd},
+  };
   return runners;
 }
 
@@ -203,16 +208,27 @@ bool ParseCommandLine(const std::vector<std::string>& args, SessionOptions& o, s
 }
 
 namespace {
-std::string ChooseFrontEnd(const SessionOptions& o) {
-  if (!o.frontend.empty()) return o.frontend;
-  if (!o.keys.empty() || !o.screen_file.empty() || !o.attrs_file.empty() || !o.png_file.empty())
-    return "headless";
+bool HaveDisplay() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (((display && *display) || (wayland && *wayland)) && FrontEnds().count("window"))
-    return "window";
-  if (isatty(0) && isatty(1) && FrontEnds().count("terminal")) return "terminal";
-  return "headless";
+  return (display && *display) || (wayland && *wayland);
+}
+
+bool HaveTerminal() {
+  return isatty(0) && isatty(1);
+}
+
+// The front ends to try, best first: the one asked for, or the window where there is a
+// display, then the terminal, then headless.
+std::vector<std::string> FrontEndChoices(const SessionOptions& o) {
+  if (!o.frontend.empty()) return {o.frontend};
+  if (!o.keys.empty() || !o.screen_file.empty() || !o.attrs_file.empty() || !o.png_file.empty())
+    return {"headless"};
+  std::vector<std::string> choices;
+  if (HaveDisplay()) choices.push_back("window");
+  if (HaveTerminal()) choices.push_back("terminal");
+  choices.push_back("headless");
+  return choices;
 }
 }  // namespace
 
@@ -240,7 +256,6 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     result.error = "no program named " + options.program;
     return result;
   }
-  const std::string frontend = ChooseFrontEnd(options);
   HeadlessHost headless(script.steps);
 
   // The command tail as DOS passes it: a blank, then the arguments.
@@ -261,18 +276,25 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
       result.end_reason = halt.reason;
     }
   };
-  if (frontend == "headless") {
-    machine->SetHost(&headless);
-    run();
-    if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
-  } else {
+  const std::vector<std::string> choices = FrontEndChoices(options);
+  for (const std::string& frontend : choices) {
+    if (frontend == "headless") {
+      machine->SetHost(&headless);
+      run();
+      if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
+      break;
+    }
     auto it = FrontEnds().find(frontend);
-    if (it == FrontEnds().end()) {
+    std::string err = it == FrontEnds().end()
+                          ? "the " + frontend + " front end is not part of this build"
+                          : it->second(*machine, run);
+    if (err.empty()) break;
+    if (choices.size() == 1) {
+      // The front end asked for cannot start: nothing ran.
       result.exit_status = 2;
-      result.error = "the " + frontend + " front end is not part of this build";
+      result.error = err;
       return result;
     }
-    it->second(*machine, run);
   }
   machine->SetHost(nullptr);
   machine->Flush();

@@ -13,6 +13,10 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
   const bool input_poll = kind != pc::PollKind::kClock;
   while (next_ < steps_.size()) {
     if (machine.clock().cycles() < wait_until_) return;
+    // After a pointer change the script waits until the program has looked at the mouse (or a
+    // while has passed), so that a click's press is seen before its release, and the release
+    // before the next key.
+    if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
     const ScriptStep& step = steps_[next_];
     switch (step.kind) {
       case ScriptStep::Kind::kKey:
@@ -34,6 +38,9 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
       case ScriptStep::Kind::kButton:
         if (!input_poll) return;
         if (pc::PointerInput* pointer = machine.pointer_input()) {
+          pointer_unseen_ = true;
+          pointer_deadline_ =
+              machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
           if (step.kind == ScriptStep::Kind::kMouseTo) {
             pointer->MoveToCell(step.row, step.col);
           } else {
@@ -55,6 +62,9 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
 }
 
 void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
+  // The program looked at the mouse after the previous poll if that one was a mouse poll.
+  if (last_poll_was_mouse_) pointer_unseen_ = false;
+  last_poll_was_mouse_ = kind == pc::PollKind::kMouse;
   Advance(machine, kind);
   if (!script_done() || machine.clock().cycles() < wait_until_) {
     quiet_since_.reset();
