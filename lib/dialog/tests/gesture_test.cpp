@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/dialog/field_editor.h"
+#include "lib/dialog/input_dialog.h"
 #include "lib/dialog/key_readers.h"
 #include "lib/dialog/message_box.h"
 #include "lib/dialog/pick_list.h"
@@ -41,6 +42,21 @@ TEST(Gesture, PickListTakesALeftPressWithinThreeTicksAsEsc) {
       SelectFromList(tk, 5, 24, 26, 10, 10, 20, 0, 0, "Titel", sel, 1, items, rowOut, 0, 1);
     });
     EXPECT_EQ(sel, c.sel) << "left from tick " << c.left_from;
+  }
+}
+
+TEST(Gesture, AnswerBarTakesALeftPressWithinThreeTicksAsEsc) {
+  // The pointer over the " [ j ] " button.
+  struct Case {
+    int left_from;
+    const char* answer;
+  } cases[] = {{103, "\x1b"}, {104, "j"}};
+  for (const Case& c : cases) {
+    ToolkitSession s("");
+    Gesture(s, 10, 22, c.left_from, c.left_from + 20);
+    std::string answer;
+    s.Run([&](Toolkit& tk) { AskYesNoEsc(tk, 20, 10, answer); });
+    EXPECT_EQ(answer, c.answer) << "left from tick " << c.left_from;
   }
 }
 
