@@ -144,6 +144,20 @@ TEST(SelectFromList, MouseClicks) {
   }
 }
 
+TEST(SelectFromList, EveryShadowComesOffWithTheList) {
+  for (std::int16_t shadow : {1, 2}) {
+    ToolkitSession s("{Esc}");
+    const auto items = Items(20);
+    testing::Screen before;
+    s.Run([&](Toolkit& tk) {
+      before = s.Now();
+      std::int16_t sel = 1, rowOut = 0;
+      SelectFromList(tk, 5, 24, 26, 10, 10, 20, 0, 0, "Titel", sel, 1, items, rowOut, shadow, 1);
+    });
+    EXPECT_EQ(s.Now().attrs, before.attrs) << shadow;
+  }
+}
+
 TEST(SelectFromList, EmptyListReturnsAtOnceAndShortListShowsBlankRows) {
   {
     ToolkitSession s("");
