@@ -21,6 +21,12 @@ class Machine;
 
 namespace runtime {
 
+// One tone through the speaker ports, waited for: `frequency` Hz for `ticks` clock ticks
+// (fractions included). The console bell and the tune player use it too.
+void SpeakerTone(pc::Machine& machine, double frequency, double ticks);
+// Lets `ticks` clock ticks pass as a polling wait would (the speaker silent or not).
+void WaitFor(pc::Machine& machine, double ticks);
+
 class Sound {
  public:
   explicit Sound(pc::Machine& machine);
@@ -39,9 +45,6 @@ class Sound {
   void Reset();
 
  private:
-  void Sounding(double frequency, double ticks);
-  void WaitUntil(double ticks);
-
   pc::Machine& machine_;
   int octave_ = 4;
   int length_ = 4;
