@@ -1,11 +1,14 @@
 #include "apps/registry.h"
 
+#include "apps/small/masscalc/masscalc.h"
 #include "pc/program.h"
+#include "runtime/program.h"
 
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
-  (void)registry;
+  registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>("masscalc"),
+               "MASSCALC.EXE");
 }
 
 }  // namespace apps
