@@ -20,12 +20,14 @@ int FindRow(const ProgramRun& run, const std::string& text) {
 }
 
 TEST(Masscalc, MenuColoursAndEnd) {
-  ProgramRun colour = RunProgram("masscalc", "", {}, [](pc::Machine& m) { SetMailbox(m, 0x0404); });
+  ProgramRun colour =
+      RunProgram("masscalc", "", {.before = [](pc::Machine& m) { SetMailbox(m, 0x0404); }});
   EXPECT_EQ(colour.Row(15), "    Bitte 1, 2 oder 3 eintippen");
   EXPECT_EQ(colour.Row(5), " │       Formel ...     1            │");
   EXPECT_EQ(colour.Attr(15, 5), "2E");
 
-  ProgramRun mono = RunProgram("masscalc", "3", {}, [](pc::Machine& m) { SetMailbox(m, 0x0303); });
+  ProgramRun mono =
+      RunProgram("masscalc", "3", {.before = [](pc::Machine& m) { SetMailbox(m, 0x0303); }});
   EXPECT_EQ(mono.result.end_reason, "program ended");
   EXPECT_EQ(mono.result.exit_status, 0);
   EXPECT_EQ(mono.final_mode, 3);

@@ -42,25 +42,28 @@ bool ProgramRun::Contains(const std::string& text) const {
   return result.screen.find(text) != std::string::npos;
 }
 
+double SecondsFromPowerOn(const pc::ToneEvent& tone) {
+  constexpr double kPowerOnTicks = 8 * 3600 * pc::VirtualClock::kTicksPerSecond;
+  return (tone.start_ticks - kPowerOnTicks) / pc::VirtualClock::kTicksPerSecond;
+}
+
 ProgramRun RunProgram(const std::string& program, const std::string& keys,
-                      std::vector<std::pair<std::string, std::string>> settings,
-                      std::function<void(pc::Machine&)> before,
-                      std::function<void(pc::Machine&)> after) {
+                      const RunOptions& run_options) {
   host::SessionOptions options;
   options.frontend = "headless";
   options.program = program;
   options.keys = keys;
-  options.max_seconds = 3600;
-  for (const auto& [key, value] : settings) {
+  options.max_seconds = run_options.max_seconds;
+  for (const auto& [key, value] : run_options.settings) {
     if (auto err = options.settings.Set(key, value)) ADD_FAILURE() << *err;
   }
   ProgramRun run;
   host::SessionHooks hooks;
-  hooks.before_run = before;
+  hooks.before_run = run_options.before;
   hooks.after_run = [&](pc::Machine& machine) {
     run.tones = machine.speaker().tones();
     run.final_mode = machine.video().mode().mode;
-    if (after) after(machine);
+    if (run_options.after) run_options.after(machine);
   };
   run.result = host::RunSession(options, hooks);
   EXPECT_EQ(run.result.error, "") << program;

@@ -33,9 +33,17 @@ struct ProgramRun {
   bool Contains(const std::string& text) const;
 };
 
+struct RunOptions {
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::function<void(pc::Machine&)> before;  // after power-on, before the program starts
+  std::function<void(pc::Machine&)> after;   // when the run has ended
+  double max_seconds = 3600;                 // of virtual time from power-on
+};
+
 ProgramRun RunProgram(const std::string& program, const std::string& keys,
-                      std::vector<std::pair<std::string, std::string>> settings = {},
-                      std::function<void(pc::Machine&)> before = {},
-                      std::function<void(pc::Machine&)> after = {});
+                      const RunOptions& options = {});
+
+// Virtual seconds from power-on (at the default start time) to a tone's start.
+double SecondsFromPowerOn(const pc::ToneEvent& tone);
 
 }  // namespace apps::testing
