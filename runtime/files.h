@@ -106,6 +106,7 @@ class Files {
   int PeekByte(OpenFile& file);
   int NextByte(OpenFile& file);
 
+  pc::Machine& machine_;
   std::unique_ptr<FileBackend> backend_;
   std::map<int, std::unique_ptr<OpenFile>> open_;
 };

@@ -148,7 +148,9 @@ std::int16_t ScrollLockOn(Library& lib) {
 
 void WaitTicks(Library& lib, std::int16_t n) {
   for (std::int16_t i = 0; i < n; ++i) {
-    const std::uint8_t start = TickLowByte(lib);
+    // The first look is a plain read; the loop's looks are the clock polls that let the
+    // machine skip to the next tick.
+    const std::uint8_t start = lib.machine.memory().Read8(bda::kSegment, bda::kTicks);
     while (TickLowByte(lib) == start) {
     }
   }
@@ -161,7 +163,7 @@ std::int32_t GetTicks(Library& lib) {
 std::int32_t LoopsPerTick(Library& lib) {
   pc::Machine& m = lib.machine;
   const std::uint64_t pass = LoopPassCycles(CpuType(lib));
-  const std::uint8_t start = TickLowByte(lib);
+  const std::uint8_t start = m.memory().Read8(bda::kSegment, bda::kTicks);
   while (TickLowByte(lib) == start) {
   }
   // The counting loop reads the tick byte straight from memory, so it is no idle poll: each
