@@ -80,8 +80,10 @@ class Files {
            !std::is_same_v<N, bool>) void WriteItem(int number, N value) {
     if constexpr (std::is_floating_point_v<N>) {
       WriteItem(number, NumberForm(value));
-    } else {
+    } else if constexpr (sizeof(N) < sizeof(long long)) {
       WriteItem(number, NumberForm(static_cast<int>(value)));
+    } else {
+      WriteItem(number, NumberForm(static_cast<double>(value)));
     }
   }
   // Text without a line end (PRINT #n, text;).

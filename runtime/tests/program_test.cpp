@@ -48,7 +48,8 @@ TEST(BasicProgram, ARestartResetsVariablesAndKeepsTheScreen) {
   EXPECT_EQ(g_starts, 2);
   EXPECT_EQ(bench.Row(1), "start 1 x 0 first");
   EXPECT_EQ(bench.Row(2), "no line endstart 2 x 0 first");
-  EXPECT_EQ(g_first_draws[0], g_first_draws[1]);  // the generator starts over too
+  EXPECT_EQ(g_first_draws[0], g_first_draws[1]);        // the generator starts over too
+  EXPECT_FALSE(bench.machine.video().cursor_hidden());  // shown again for the DOS prompt
 }
 
 class FailingProgram {
