@@ -2,6 +2,7 @@
 
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/masscalc/masscalc.h"
+#include "apps/small/sortquiz/sortquiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
 
@@ -12,6 +13,8 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSCALC.EXE");
   registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
                "ELEMENTE.EXE");
+  registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
+               "SORTQUIZ.EXE");
 }
 
 }  // namespace apps
