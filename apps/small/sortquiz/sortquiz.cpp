@@ -107,7 +107,7 @@ void Sortquiz::ShowIntroPages() {
     con.Resync();
     con.SetMode(kGraphics320);
   } else {
-    con.Width(40);
+    frame.SetTextColumns(40);
     if (!frame.mono()) con.Color(15, 4);
   }
   con.Cls();
@@ -241,7 +241,7 @@ void Sortquiz::ToTaskScreen() {
     con.Resync();
     con.SetMode(kGraphics320);
   } else {
-    con.Width(40);
+    frame.SetTextColumns(40);
     frame.SetColours(15, 4, 15, 0);
   }
   con.Cls();
