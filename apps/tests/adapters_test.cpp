@@ -23,3 +23,17 @@ TEST(TeachingPrograms, RunOnEveryAdapter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
+  // The card refuses the 320x200 screen, so the quiz stays on its text screen, where colours
+  // are left alone but the cell under the cursor must still stand out.
+  apps::testing::ProgramRun run = apps::testing::RunProgram(
+      "sortquiz", "{Enter}{Enter}{Enter}", {.settings = {{"adapter", "hercules"}}});
+  EXPECT_EQ(run.final_mode, 7);
+  EXPECT_EQ(run.Attr(12, 32), "70");
+  EXPECT_EQ(run.Attr(12, 2), "07");
+}
+
+}  // namespace
