@@ -45,18 +45,20 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   // --- The planar memory window at 0xA0000 --------------------------------------------------
   bool Read(std::uint32_t linear, std::uint8_t& value) override;
   bool Write(std::uint32_t linear, std::uint8_t value) override;
+  bool ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) override;
+  bool WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> in) override;
 
   // --- What the display shows ---------------------------------------------------------------
   GraphicsLayout layout() const;
   int width() const;  // pixels of the current graphics picture (0 in text modes)
   int height() const;
   int cell_height() const { return cell_height_; }  // character cell in graphics modes
-  std::span<const std::uint8_t> plane(int p) const {
-    return {planes_.data() + (p & 3) * kPlaneSize, kPlaneSize};
+  // The four planes' bytes at an offset: plane p in bits 8p..8p+7.
+  std::uint32_t planes_at(std::uint32_t offset) const { return vram_[offset & 0xFFFF]; }
+  std::uint8_t plane_byte(int p, std::uint32_t offset) const {
+    return static_cast<std::uint8_t>(vram_[offset & 0xFFFF] >> (8 * (p & 3)));
   }
-  std::span<std::uint8_t> plane(int p) {
-    return {planes_.data() + (p & 3) * kPlaneSize, kPlaneSize};
-  }
+  void set_plane_byte(int p, std::uint32_t offset, std::uint8_t value);
   // Byte offset of the displayed page inside each plane (planar modes).
   std::uint32_t display_start() const;
   std::uint8_t colour_plane_enable() const { return attr_[0x12] & 0x0F; }
@@ -97,8 +99,9 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   GraphicsLayout layout_ = GraphicsLayout::kNone;
   ModeInfo mode_;
   int cell_height_ = 8;
-  std::vector<std::uint8_t> planes_;
-  std::array<std::uint8_t, 4> latch_{};
+  std::vector<std::uint32_t> vram_;  // one word per offset, a byte per plane
+  std::uint32_t latch_ = 0;
+  std::uint32_t map_mask_bits_ = 0xFFFFFFFF;  // the sequencer map mask, a byte per plane
   std::array<std::uint8_t, 8> seq_{};
   std::uint8_t seq_index_ = 0;
   std::array<std::uint8_t, 16> gc_{};
