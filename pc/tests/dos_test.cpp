@@ -90,6 +90,8 @@ TEST(DosNames, FcbFormsAsDosMakesThem) {
       {"A*.B?", true, "A???????B? "},
       {"*.*", false, nullptr},
       {"a+b.txt", false, nullptr},
+      {"a b.txt", false, nullptr},  // a blank inside a name
+      {"ab.t x", false, nullptr},
       {"a.b.c", false, nullptr},
       {".txt", false, nullptr},
       {"gr\x94\xE1"
