@@ -466,3 +466,17 @@ TEST(Dos, AbortAnsweredToACriticalErrorEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Machine, CallbacksInUseAreNotHandedOutAgain) {
+  pc::Machine m{pc::Settings()};
+  int kept_calls = 0;
+  const std::uint32_t kept = m.RegisterCallback([&](pc::Regs&) { ++kept_calls; });
+  for (int i = 0; i < 5000; ++i) m.ReleaseCallback(m.RegisterCallback([](pc::Regs&) {}));
+  pc::Regs r;
+  EXPECT_TRUE(m.CallFar(kept, r));
+  EXPECT_EQ(kept_calls, 1);
+}
+
+}  // namespace

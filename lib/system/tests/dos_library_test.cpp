@@ -346,6 +346,12 @@ TEST(ProgramExec, RunProgramGivesMemoryBackAndReturnsTheStatus) {
       [&] {
         return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string& tail) {
           child_tail = tail;
+          // The command tail in the PSP: length byte, characters, carriage return.
+          pc::Memory& mem = mm.memory();
+          const std::uint16_t psp = mm.Attachment<pc::Dos>()->current_psp();
+          const std::uint8_t n = mem.Read8(psp, 0x80);
+          EXPECT_EQ(n, tail.size());
+          EXPECT_EQ(mem.Read8(psp, static_cast<std::uint16_t>(0x81 + n)), 0x0D);
           free_in_child = mm.Attachment<pc::Dos>()->FreeMemoryBytes();
           return child_status;
         });
