@@ -12,10 +12,12 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/headless/screen_dump.h"
+#include "host/package/drive_c_layout.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/drive.h"
 #include "pc/machine.h"
 #include "pc/shell/shell.h"
 
@@ -240,9 +242,19 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     result.error = script.error;
     return result;
   }
+  // The package itself: without a program and without drives, the user's copy of the installed
+  // package is drive C.
+  pc::Settings settings = options.settings;
+  if (options.program.empty() && settings.Family("drive.").empty()) {
+    if (std::string err = PrepareUserDriveC(settings); !err.empty()) {
+      result.exit_status = 2;
+      result.error = err;
+      return result;
+    }
+  }
   std::unique_ptr<pc::Machine> machine;
   try {
-    machine = std::make_unique<pc::Machine>(options.settings);
+    machine = std::make_unique<pc::Machine>(settings);
   } catch (const std::exception& e) {
     result.exit_status = 2;
     result.error = e.what();

@@ -14,8 +14,8 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
   }
   rt.machine.Log("error", std::to_string(error.number()) + " " + ErrorMessage(error.number()));
   if (rt.console.CursorColumn() != 1) rt.console.NewLine();
-  rt.console.PrintLine(ErrorMessage(error.number()) + " (Fehler " + std::to_string(error.number()) +
-                       ")");
+  rt.console.PrintLine("Run-time error " + std::to_string(error.number()) + ": " +
+                       ErrorMessage(error.number()));
 }
 
 }  // namespace
@@ -47,6 +47,8 @@ pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& name, const s
     ReportUntrappedError(rt, error);
     status.runtime_error = error.number();
   }
+  // Back at the DOS prompt the cursor shows again.
+  rt.console.ShowCursor(true);
   return status;
 }
 

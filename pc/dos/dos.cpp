@@ -162,7 +162,7 @@ std::int64_t Dos::NowEpoch() const {
 Dos::Dos(Machine& machine) : machine_(machine) {
   const std::string version = machine.settings().Get("dos_version");
   int major = 5, minor = 0;
-  if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) < 1 || major < 2 || major > 9 ||
+  if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) < 1 || major < 2 || major > 99 ||
       minor < 0 || minor > 99) {
     throw std::invalid_argument("dos_version must be MAJOR.MINOR: " + version);
   }
