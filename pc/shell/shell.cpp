@@ -82,11 +82,17 @@ std::string Shell::ReadLine() {
   // DOS line editing: characters are echoed, Backspace takes one back, Esc drops the line.
   std::string line;
   for (;;) {
+    // The prompt poll tells the front end that the interpreter waits for a line (a headless
+    // run ends here when its keys are used up); the key itself comes through INT 16h.
     machine_.Poll(PollKind::kPrompt);
-    auto key = machine_.keyboard().Pop();
-    machine_.AfterPoll(!key);
-    if (!key) continue;
-    const auto c = static_cast<char>(*key & 0xFF);
+    Regs r;
+    r.set_ah(0x01);
+    machine_.Int(0x16, r);
+    if (r.zero()) continue;
+    r.set_ah(0x00);
+    machine_.Int(0x16, r);
+    const std::uint16_t key = r.ax;
+    const auto c = static_cast<char>(key & 0xFF);
     if (c == '\r') {
       Print("\r\n");
       return line;
@@ -99,7 +105,7 @@ std::string Shell::ReadLine() {
     } else if (c == 27) {
       Print("\\\r\n");
       line.clear();
-    } else if ((*key & 0xFF) == 0 || (*key & 0xFF) == 0xE0) {
+    } else if ((key & 0xFF) == 0 || (key & 0xFF) == 0xE0) {
       // an extended key edits nothing here
     } else if (line.size() < kMaxLine) {
       line += c;

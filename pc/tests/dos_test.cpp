@@ -177,6 +177,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   EXPECT_EQ(m.WriteWhole("C:\\SUB\\nul.txt", "gone"), 0);
   EXPECT_EQ(m.WriteWhole("SUB\\CON\\X.TXT", "x"), dos::kPathNotFound);
   EXPECT_EQ(m.dos->MakeDirectory("PRN"), dos::kAccessDenied);
+  EXPECT_EQ(m.WriteWhole("lpt1:", "Seite\r\n"), 0);
+  EXPECT_EQ(m.machine->printers().printed(0), "Seite\r\n");
   EXPECT_FALSE(m.c.Exists("NUL") || m.c.Exists("sub/NUL.TXT") || m.c.Exists("PRN"));
   EXPECT_EQ(outside.Read("secret.txt"), "secret");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()),
