@@ -129,6 +129,21 @@ TEST(Dos, NamesMatchWithoutCaseAndAreCreatedInUpperCase) {
   EXPECT_EQ(m.dos->MakeDirectory("c:\\tbx\\kp14"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(m.c / "tbx/KP14"));
   EXPECT_EQ(m.dos->MakeDirectory("c:\\tbx\\kp14"), dos::kAccessDenied);
+  // What DOS makes carries the machine's date and time (5 March 1994, just after power-on),
+  // and adding names to a directory leaves its time alone: listings do not depend on the
+  // host's clock.
+  dos::FindBlock dir, dot, file;
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14", dos::kDirectory, dir), 0);
+  EXPECT_EQ(dir.date(), dos::PackDate(1994, 3, 5));
+  EXPECT_EQ(dir.time() >> 11, 7);  // 07:59:59, the tick count's time at 08:00:00
+  EXPECT_EQ(m.WriteWhole("C:\\TBX\\KP14\\NEW.TXT", "n"), 0);
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14\\*.*", dos::kDirectory, dot), 0);
+  EXPECT_EQ(dot.name(), ".");
+  EXPECT_EQ(dot.date(), dir.date());
+  EXPECT_EQ(dot.time(), dir.time());
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14\\NEW.TXT", 0, file), 0);
+  EXPECT_EQ(file.date(), dir.date());
+  EXPECT_EQ(file.time(), dir.time());
   EXPECT_EQ(m.dos->ChangeDirectory("\\tbx\\kp14"), 0);
   std::string cwd;
   EXPECT_EQ(m.dos->GetCurrentDirectory(0, cwd), 0);
