@@ -259,3 +259,27 @@ TEST(ShellSession, TheScriptOpensTheDoorAndSwapsTheDiskWhileAProgramWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSession, DirTypeAndTheInterpretersCriticalErrorPrompt) {
+  TempDir c, a;
+  c.Write("TBX/README.TXT", "Zeile 1\r\nZeile 2\r\n\x1Anot shown");
+  Session run;
+  run.options.settings.Set("drive.A", a.path() + ",floppy,notready");
+  run.options.settings.Set("drive.C", c.path() + ",label=TBX");
+  run.options.keys = "type tbx\\readme.txt{Enter}dir \\tbx{Enter}a:{Enter}xf{Enter}";
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_NE(s.find("C:\\>type tbx\\readme.txt\nZeile 1\nZeile 2\n\nC:\\>"), std::string::npos) << s;
+  EXPECT_NE(s.find(" Volume in drive C is TBX\n Directory of C:\\TBX\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("README   TXT        28 "), std::string::npos) << s;
+  EXPECT_NE(s.find("        3 file(s)           28 bytes\n"), std::string::npos) << s;
+  // "A:" with the door open: DOS's own prompt; Fail keeps C: current ("x" is no answer).
+  EXPECT_NE(s.find("C:\\>a:\n\nNot ready reading drive A\nAbort, Retry, Fail?F\n"),
+            std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("A:\\>"), std::string::npos) << s;
+}
+
+}  // namespace

@@ -153,7 +153,7 @@ void Shell::RunBatches(std::size_t floor) {
     if (Trim(body).empty()) continue;
     if (body[0] == ':') continue;  // a label
     machine_.Log("batch", body);
-    if (echo_ && !silent) Print(Prompt() + body + "\r\n");
+    if (echo_ && !silent) Print("\r\n" + Prompt() + body + "\r\n");
     RunLine(body);
   }
 }
