@@ -356,7 +356,10 @@ bool Dos::CriticalError(int drive_number, std::uint8_t code, bool writing, std::
   }
   --critical_depth_;
   const std::uint8_t answer = called ? r.al() : kAnswerFail;
-  if (answer == kAnswerRetry) return ++retries_ < kMaxRetries;
+  if (answer == kAnswerRetry) {
+    machine_.Charge(cost::kDosCall);  // trying the drive again takes its time
+    if (++retries_ < kMaxRetries) return true;
+  }
   retries_ = 0;
   if (answer == kAnswerAbort && !processes_.empty()) {
     Terminate(0, ExitKind::kCriticalError);
