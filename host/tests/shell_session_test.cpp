@@ -283,3 +283,28 @@ TEST(ShellSession, DirTypeAndTheInterpretersCriticalErrorPrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSession, BatchIfGotoShiftAndErrorlevel) {
+  TempDir c;
+  c.Write("T.BAT",
+          "@ECHO OFF\r\nIF \"%1\"==\"\" GOTO none\r\nECHO arg %1\r\nSHIFT\r\n"
+          "IF NOT \"%1\"==\"\" ECHO then %1\r\nEXIT3\r\nIF ERRORLEVEL 3 ECHO level3\r\n"
+          "IF ERRORLEVEL 4 ECHO level4\r\nIF EXIST EXIT3.EXE ECHO exists\r\n"
+          "IF NOT EXIST NONE.TXT ECHO missing\r\nGOTO end\r\n:none\r\nECHO no args\r\n"
+          ":END\r\nECHO done\r\n");
+  c.Write("EXIT3.EXE", pc::ProgramRegistry::ProgramFileText("exit3"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.keys = "t a b{Enter}t{Enter}";
+  run.programs.push_back({"exit3", [](pc::Machine&, const std::string&) { return 3; }});
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_EQ(s.substr(0, s.find("\n\n\n")),
+            "C:\\>t a b\narg a\nthen b\nlevel3\nexists\nmissing\ndone\n\n"
+            "C:\\>t\nno args\ndone\n\nC:\\>")
+      << s;
+}
+
+}  // namespace
