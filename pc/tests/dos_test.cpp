@@ -166,6 +166,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   ASSERT_EQ(::symlink(outside.path().c_str(), (m.c / "sub/out").c_str()), 0);
   ASSERT_EQ(::symlink((outside / "secret.txt").c_str(), (m.c / "link.txt").c_str()), 0);
   ASSERT_EQ(::symlink("sub", (m.c / "insub").c_str()), 0);  // a link that stays inside
+  // Spelt as DOS would create it: a create must not write through it.
+  ASSERT_EQ(::symlink((outside / "secret.txt").c_str(), (m.c / "OUT.TXT").c_str()), 0);
   const std::string rel_outside =
       std::filesystem::relative(outside.path(), m.c.path()).string();  // "../tbx-dos-..."
   std::string dos_rel;
@@ -183,6 +185,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   EXPECT_EQ(m.WriteWhole("..\\..\\ESCAPE.TXT", "e"), 0);
   EXPECT_TRUE(m.c.Exists("ESCAPE.TXT"));
   EXPECT_EQ(m.WriteWhole("SUB\\OUT\\NEW.TXT", "e"), dos::kPathNotFound);
+  EXPECT_NE(m.WriteWhole("OUT.TXT", "overwritten"), 0);
+  EXPECT_NE(m.dos->MakeDirectory("OUT.TXT"), 0);
   EXPECT_NE(m.dos->ChangeDirectory("SUB\\OUT"), 0);
   EXPECT_NE(m.dos->Delete("LINK.TXT"), 0);
   EXPECT_TRUE(m.Find("SUB\\*.*", 0x37) == (std::vector<std::string>{".", ".."}));
