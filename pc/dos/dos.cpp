@@ -263,7 +263,7 @@ Dos& Dos::Install(Machine& machine) {
   ref.WriteDeviceHeaders();
   machine.SetBiosHandler(0x20, [&ref](Regs&) { ref.Terminate(0); });
   machine.SetBiosHandler(0x21, [&ref](Regs& r) { ref.Int21(r); });
-  machine.SetBiosHandler(0x23, [](Regs&) {});
+  machine.SetBiosHandler(0x23, [&ref](Regs&) { ref.DefaultBreakHandler(); });
   machine.SetBiosHandler(0x24, [&ref](Regs& r) { ref.DefaultCriticalHandler(r); });
   ref.ApplyStartDirectory();
   return ref;
@@ -454,6 +454,27 @@ void Dos::DefaultCriticalHandler(Regs& r) {
     r.set_al(answer);
     return;
   }
+}
+
+// --- Ctrl+C ------------------------------------------------------------------------------------
+
+void Dos::CheckBreak() {
+  // A Ctrl+C waiting in the keyboard ring is taken out and raised; other keys stay. A look
+  // at the ring, not a keyboard poll: a DOS call does not wait for the next tick.
+  auto key = machine_.keyboard().Peek();
+  if (!key || (*key & 0xFF) != 3) return;
+  machine_.keyboard().Pop();
+  ConsoleWrite("^C\r\n");
+  RaiseBreak();
+}
+
+void Dos::RaiseBreak() {
+  Regs r;
+  machine_.CallFar(machine_.Vector(0x23), r);  // a program's own handler lets it go on
+}
+
+void Dos::DefaultBreakHandler() {
+  if (!processes_.empty()) Terminate(0, ExitKind::kBreak);
 }
 
 // --- Paths -------------------------------------------------------------------------------------
@@ -1048,6 +1069,12 @@ std::uint16_t Dos::ReadLineFromConsole(std::uint16_t max, std::string& line) {
     k.set_ah(0x00);
     machine_.Int(0x16, k);
     const auto c = static_cast<char>(k.al());
+    if (c == 3) {  // Ctrl+C
+      ConsoleWrite("^C\r\n");
+      RaiseBreak();
+      line.clear();
+      continue;
+    }
     if (c == '\r') {
       ConsoleWrite("\r");
       return kOk;

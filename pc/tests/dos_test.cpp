@@ -501,3 +501,59 @@ TEST(Machine, CallbacksInUseAreNotHandedOutAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dos, CtrlCEndsTheProgramThroughInt23) {
+  DosMachine m;
+  int steps = 0;
+  AddProgram(*m.machine, "linein", [&](pc::Machine& machine, const std::string&) {
+    // Buffered line input: the Ctrl+C typed into it ends the program.
+    auto& mem = machine.memory();
+    mem.Write8(0x5000, 0, 20);
+    pc::Regs r;
+    r.ax = 0x0A00;
+    r.ds = 0x5000;
+    r.dx = 0;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  AddProgram(*m.machine, "breakon", [&](pc::Machine& machine, const std::string&) {
+    pc::Regs r;
+    r.ax = 0x3301;
+    r.set_dl(1);
+    machine.Int(0x21, r);  // BREAK ON: any DOS call sees the Ctrl+C
+    r.ax = 0x1900;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  AddProgram(*m.machine, "ownhand", [&](pc::Machine& machine, const std::string&) {
+    machine.SetVector(0x23, machine.RegisterCallback([&](pc::Regs&) { ++steps; }));
+    pc::Regs r;
+    r.ax = 0x0B00;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  for (const char* name : {"LINEIN", "BREAKON", "OWNHAND"}) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+    m.c.Write(std::string(name) + ".EXE", pc::ProgramRegistry::ProgramFileText(lower));
+  }
+  m.machine->keyboard().Push(static_cast<std::uint16_t>('a'));
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("LINEIN.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0x100);
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("BREAKON.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0x100);
+  m.dos->set_break_flag(false);
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("OWNHAND.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0);
+  EXPECT_EQ(steps, 2);  // the program's handler, then the rest of the program
+}
+
+}  // namespace
