@@ -103,7 +103,11 @@ TEST(Sortquiz, FullyRightOrder) {
   const TaskScreen t = ReadTask(RunProgram("sortquiz", kToFirstTask));
   ProgramRun run = RunProgram("sortquiz", kToFirstTask + PlaceKeys(t, t.right, 6));
   EXPECT_EQ(run.Row(12), "  OK    OK    OK    OK    OK    OK");
-  EXPECT_EQ(std::count(run.result.screen.begin(), run.result.screen.end(), 'K'), 6);
+  std::size_t marks = 0;
+  for (auto at = run.result.screen.find(" OK "); at != std::string::npos;
+       at = run.result.screen.find(" OK ", at + 1))
+    ++marks;
+  EXPECT_EQ(marks, 6u);
   EXPECT_EQ(run.Row(19), "      Sehr gut, das war richtig!");
   EXPECT_EQ(run.Row(23), "       Bitte ENTER drücken!");
   EXPECT_EQ(run.Row(24), "       Programmende mit ESC !");

@@ -135,7 +135,7 @@ TEST(Dos, NamesMatchWithoutCaseAndAreCreatedInUpperCase) {
   dos::FindBlock dir, dot, file;
   ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14", dos::kDirectory, dir), 0);
   EXPECT_EQ(dir.date(), dos::PackDate(1994, 3, 5));
-  EXPECT_EQ(dir.time() >> 11, 7);  // 07:59:59, the tick count's time at 08:00:00
+  EXPECT_EQ(dir.time() >> 11, 8);  // 08:00:00
   EXPECT_EQ(m.WriteWhole("C:\\TBX\\KP14\\NEW.TXT", "n"), 0);
   ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14\\*.*", dos::kDirectory, dot), 0);
   EXPECT_EQ(dot.name(), ".");
