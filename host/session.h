@@ -28,7 +28,7 @@ struct SessionOptions {
 struct SessionResult {
   int exit_status = 0;  // 0 ended, 2 wrong command line or setting, 3 ended on a run-time error
   std::string screen, attrs, log;
-  std::string error;    // what went wrong, for the user
+  std::string error;  // what went wrong, for the user
   std::string end_reason;
 };
 
@@ -45,8 +45,10 @@ struct SessionHooks {
 
 SessionResult RunSession(const SessionOptions& options, const SessionHooks& hooks = {});
 
-// A front end other than the headless one, registered by the window and terminal code.
-using FrontEndRunner = std::function<int(pc::Machine&, const std::function<void()>& run)>;
+// A front end other than the headless one: it makes itself the machine's host, calls `run`
+// (which runs the program to its end) and returns "" or why it could not start. The window
+// and the terminal are built in; a caller may register another under a name (or replace one).
+using FrontEndRunner = std::function<std::string(pc::Machine&, const std::function<void()>& run)>;
 void RegisterFrontEnd(const std::string& name, FrontEndRunner runner);
 
 }  // namespace host

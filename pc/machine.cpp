@@ -6,6 +6,7 @@
 #include "pc/bios_data.h"
 #include "pc/costs.h"
 #include "pc/dos/dos.h"
+#include "pc/mouse/mouse_driver.h"
 
 namespace pc {
 
@@ -87,6 +88,7 @@ void Machine::PowerOn() {
   SyncTickCounter();
   video_->PowerOn();
   InstallBiosServices();
+  MouseDriver::InstallIfConfigured(*this);
 }
 
 void Machine::InstallBiosServices() {
@@ -264,7 +266,8 @@ void Machine::AfterPoll(bool found_nothing) {
 
 void Machine::WaitTicks(int n) {
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t start = ReadTicks();
+    // A plain first look: were it an idle poll too, each tick waited would take two.
+    const std::uint32_t start = memory_.Read32(bda::kSegment, bda::kTicks);
     while (ReadTicks() == start) {
     }
   }

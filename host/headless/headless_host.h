@@ -24,13 +24,18 @@ class HeadlessHost : public pc::HostLink {
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
   void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
 
-  void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+  void AddCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+  }
   bool script_done() const { return next_ >= steps_.size(); }
   // The first error a script command reported, if any.
   const std::string& error() const { return error_; }
 
   // Seconds of empty polling after the script ran out before the run ends.
   static constexpr double kQuietSeconds = 10.0;
+  // How long a pointer step waits for the program to look at the mouse before the next one
+  // goes ahead anyway (a program that does not read the mouse there).
+  static constexpr std::uint64_t kPointerPatienceTicks = 9;
 
  private:
   void Advance(pc::Machine& machine, pc::PollKind kind);
@@ -41,6 +46,9 @@ class HeadlessHost : public pc::HostLink {
   std::optional<std::uint64_t> quiet_since_;
   std::map<std::string, Command> commands_;
   std::string error_;
+  bool last_poll_was_mouse_ = false;
+  bool pointer_unseen_ = false;  // the last pointer change has not been looked at yet
+  std::uint64_t pointer_deadline_ = 0;
 };
 
 // The built-in script commands ({printer N STATE}).

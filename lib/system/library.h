@@ -32,6 +32,18 @@ class Library {
   std::uint16_t RetracePort = 0;
   std::uint16_t DisplayCapsMask = 0;
 
+  // Mouse state: MousePresentFlag is 0 until MouseInit finds a driver (then 0xFF); the cell
+  // size in the driver's pixels is set by SetMouseCellSize.
+  std::uint8_t MousePresentFlag = 0;
+  std::uint8_t MouseCellWidth = 8;
+  std::uint8_t MouseCellHeight = 8;
+
+  // The program's data segment in the machine's memory: buffers that a driver service takes
+  // by address (MouseCall, the mouse state routines) are found there at the offset the program
+  // passes. 0: the paragraphs after the running program's PSP (its image block), or 0x9000
+  // when no DOS is loaded.
+  std::uint16_t DataSegment = 0;
+
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;
 
