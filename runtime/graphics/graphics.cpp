@@ -46,6 +46,33 @@ bool Graphics::ToPixel(double v, int& out) {
   return true;
 }
 
+int Graphics::CurrentScreen() const {
+  const pc::GraphicsAdapter& g = machine_.graphics();
+  switch (g.layout()) {
+    case pc::GraphicsLayout::kNone:
+      return 0;
+    case pc::GraphicsLayout::kHercules:
+      return 3;
+    default:
+      break;
+  }
+  const std::uint8_t bios = machine_.video().mode().mode;
+  if (bios == 5) return 1;
+  for (const ScreenMode& m : kModes) {
+    if (m.bios_mode == bios) return m.screen;
+  }
+  return 0;
+}
+
+void Graphics::Follow() {
+  const int now = CurrentScreen();
+  if (now == mode_) return;
+  mode_ = now;
+  foreground_ = max_colour();
+  last_x_ = width() / 2;
+  last_y_ = height() / 2;
+}
+
 int Graphics::width() const {
   return machine_.graphics().width();
 }
@@ -54,7 +81,7 @@ int Graphics::height() const {
 }
 
 int Graphics::max_colour() const {
-  switch (mode_) {
+  switch (CurrentScreen()) {
     case 1:
     case 10:
       return 3;
@@ -77,6 +104,7 @@ double Graphics::default_aspect() const {
 }
 
 void Graphics::SetForeground(int colour) {
+  Follow();
   foreground_ = ClampColour(colour);
 }
 
@@ -161,6 +189,7 @@ void Graphics::Screen(int mode) {
 }
 
 void Graphics::PSet(double x, double y, int colour) {
+  Follow();
   int px, py;
   if (!ToPixel(x, px) || !ToPixel(y, py)) return;
   Plot(px, py, colour == kDefault ? foreground_ : ClampColour(colour));
@@ -174,6 +203,7 @@ void Graphics::PReset(double x, double y, int colour) {
 }
 
 int Graphics::Point(double x, double y) {
+  Follow();
   int px, py;
   if (!ToPixel(x, px) || !ToPixel(y, py)) return -1;
   const int v = ReadRaw(px, py);
@@ -181,6 +211,7 @@ int Graphics::Point(double x, double y) {
 }
 
 void Graphics::Palette(int attribute, long colour) {
+  Follow();
   pc::Video& video = machine_.video();
   const auto kind = video.model().kind;
   if (mode_ == 3 || (kind != pc::AdapterKind::kEga && kind != pc::AdapterKind::kVga)) {
@@ -240,6 +271,7 @@ void Graphics::ResetPalette() {
 }
 
 void Graphics::PrintAt(int row, int column, const std::string& text, int colour) {
+  Follow();
   pc::GraphicsAdapter& g = machine_.graphics();
   const int c = StoredColour(colour == kDefault ? foreground_ : ClampColour(colour));
   const int cell_h = g.cell_height();

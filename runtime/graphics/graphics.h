@@ -40,7 +40,9 @@ class Graphics {
   // 13 320×200×256. Error 5 for a mode the adapter lacks. Clears the screen, resets the
   // palette, puts the drawing position in the middle and the colour to the mode's last.
   void Screen(int mode);
-  int screen_mode() const { return mode_; }
+  // The SCREEN number of what the adapter shows now (a mode set elsewhere, by the console or
+  // the library, is followed at the next statement).
+  int screen_mode() const { return CurrentScreen(); }
   int width() const;
   int height() const;
   int max_colour() const;
@@ -110,6 +112,8 @@ class Graphics {
 
  private:
   bool Fail(int number);
+  int CurrentScreen() const;
+  void Follow();
   bool ToPixel(double v, int& out);
   int ClampColour(int colour) const;
   int StoredColour(int colour) const;  // the pixel value a statement colour writes

@@ -23,7 +23,7 @@ void SetByte(std::vector<std::int16_t>& a, std::size_t word0, std::size_t k, std
 }  // namespace
 
 int Graphics::BitsPerPixel() const {
-  switch (mode_) {
+  switch (CurrentScreen()) {
     case 1:
       return 2;
     case 13:
@@ -34,7 +34,7 @@ int Graphics::BitsPerPixel() const {
 }
 
 int Graphics::Planes() const {
-  switch (mode_) {
+  switch (CurrentScreen()) {
     case 7:
     case 8:
     case 9:
@@ -54,6 +54,7 @@ std::size_t Graphics::BlockWords(int w, int h) const {
 
 void Graphics::Get(double x1, double y1, double x2, double y2, std::vector<std::int16_t>& block,
                    std::size_t start) {
+  Follow();
   int ax, ay, bx, by;
   if (!ToPixel(x1, ax) || !ToPixel(y1, ay) || !ToPixel(x2, bx) || !ToPixel(y2, by)) return;
   const int left = std::min(ax, bx), right = std::max(ax, bx);
@@ -95,6 +96,7 @@ void Graphics::Get(double x1, double y1, double x2, double y2, std::vector<std::
 
 void Graphics::Put(double x, double y, const std::vector<std::int16_t>& block, PutAction action,
                    std::size_t start) {
+  Follow();
   int left, top;
   if (!ToPixel(x, left) || !ToPixel(y, top)) return;
   if (mode_ == 0 || start + 2 > block.size()) {

@@ -54,6 +54,7 @@ class Commands {
 }  // namespace
 
 void Graphics::Draw(const std::string& text) {
+  Follow();
   Commands cmd(text);
   double x = last_x_, y = last_y_;
   int colour = foreground_;

@@ -54,6 +54,7 @@ void Graphics::FillBox(int x1, int y1, int x2, int y2, int colour) {
 
 void Graphics::Line(double x1, double y1, double x2, double y2, int colour, LineKind kind,
                     std::uint16_t style) {
+  Follow();
   int ax, ay, bx, by;
   if (!ToPixel(x1, ax) || !ToPixel(y1, ay) || !ToPixel(x2, bx) || !ToPixel(y2, by)) return;
   const int c = colour == kDefault ? foreground_ : ClampColour(colour);
@@ -82,6 +83,7 @@ void Graphics::LineTo(double x2, double y2, int colour, LineKind kind) {
 
 void Graphics::Circle(double x, double y, double radius, int colour, std::optional<double> start,
                       std::optional<double> end, std::optional<double> aspect) {
+  Follow();
   int cx, cy, r;
   if (!ToPixel(x, cx) || !ToPixel(y, cy) || !ToPixel(radius, r)) return;
   if (r < 0) {
@@ -175,6 +177,7 @@ void Graphics::Circle(double x, double y, double radius, int colour, std::option
 }
 
 void Graphics::Paint(double x, double y, int paint, int border) {
+  Follow();
   int sx, sy;
   if (!ToPixel(x, sx) || !ToPixel(y, sy)) return;
   const int fill = paint == kDefault ? foreground_ : ClampColour(paint);

@@ -82,6 +82,14 @@ TEST(GraphicsPoints, RoundingColoursAndTheEdge) {
   f.g->PSet(1e9, 0);
   EXPECT_EQ(f.errors, std::vector<int>{6});
   EXPECT_EQ(f.g->last_x(), 5000);
+  // A mode set elsewhere (the console, the library) is followed.
+  pc::Regs r;
+  r.ax = 0x0012;
+  f.machine->Int(0x10, r);
+  EXPECT_EQ(f.g->screen_mode(), 12);
+  f.g->PSet(639, 479);
+  EXPECT_EQ(f.g->Point(639, 479), 15);
+  EXPECT_EQ(f.g->BlockWords(8, 1), 2u + 2);
 }
 
 TEST(GraphicsLines, ClippedLinesBoxesInAnyOrder) {
