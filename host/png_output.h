@@ -5,11 +5,15 @@
 
 namespace pc {
 class Machine;
-}
+struct Frame;
+}  // namespace pc
 
 namespace host {
 
-// Writes the screen as a PNG; returns an error text or "".
+// Writes the screen as a PNG (the renderer's frame: cursor shown, blink phase on); returns an
+// error text or "".
 std::string WriteScreenPng(pc::Machine& machine, const std::string& path);
+// Writes any rendered frame as a PNG; returns an error text or "".
+std::string WritePng(const pc::Frame& frame, const std::string& path);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/costs.h"
+#include "pc/mouse/mouse_driver.h"
 
 namespace pc {
 
@@ -42,6 +43,8 @@ Machine::Machine(const Settings& settings) : settings_(settings), keyboard_(memo
   }
   clock_.Start(start_seconds, month, day, year);
   video_ = std::make_unique<Video>(*this, *model, settings_.GetBool("hercules_second"));
+  graphics_ = std::make_unique<GraphicsAdapter>(*this);
+  video_->SetExtension(graphics_.get());
   speaker_ = std::make_unique<Speaker>(*this);
   printers_ = std::make_unique<Printers>(*this);
   cmos_ = std::make_unique<Cmos>(*this);
@@ -83,6 +86,7 @@ void Machine::PowerOn() {
   SyncTickCounter();
   video_->PowerOn();
   InstallBiosServices();
+  MouseDriver::InstallIfConfigured(*this);
 }
 
 void Machine::InstallBiosServices() {
@@ -260,7 +264,8 @@ void Machine::AfterPoll(bool found_nothing) {
 
 void Machine::WaitTicks(int n) {
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t start = ReadTicks();
+    // A plain first look: were it an idle poll too, each tick waited would take two.
+    const std::uint32_t start = memory_.Read32(bda::kSegment, bda::kTicks);
     while (ReadTicks() == start) {
     }
   }

@@ -23,6 +23,7 @@
 #include "pc/regs.h"
 #include "pc/settings.h"
 #include "pc/speaker.h"
+#include "pc/video/graphics_adapter.h"
 #include "pc/video/video.h"
 
 namespace pc {
@@ -39,6 +40,7 @@ class Machine {
 
   const Settings& settings() const { return settings_; }
   Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
   IoBus& io() { return io_; }
   VirtualClock& clock() { return clock_; }
   const VirtualClock& clock() const { return clock_; }
@@ -46,6 +48,8 @@ class Machine {
   Keyboard& keyboard() { return keyboard_; }
   Video& video() { return *video_; }
   const Video& video() const { return *video_; }
+  GraphicsAdapter& graphics() { return *graphics_; }
+  const GraphicsAdapter& graphics() const { return *graphics_; }
   Speaker& speaker() { return *speaker_; }
   Printers& printers() { return *printers_; }
   Cmos& cmos() { return *cmos_; }
@@ -132,6 +136,7 @@ class Machine {
   EventLog log_;
   Keyboard keyboard_;
   std::unique_ptr<Video> video_;
+  std::unique_ptr<GraphicsAdapter> graphics_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<Printers> printers_;
   std::unique_ptr<Cmos> cmos_;

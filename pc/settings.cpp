@@ -11,6 +11,8 @@ const std::vector<SettingInfo>& SettingsTable() {
        "display adapter: mda hercules cga ega-mono ega vga-mono vga mcga-mono mcga ega200 "
        "vga-mono-on-colour"},
       {"hercules_second", "0", "a Hercules card beside the main adapter (status port toggles)"},
+      {"hercules_driver", "1",
+       "a Hercules card's graphics BIOS extension answers video service 0xEF"},
       {"mouse", "1", "a mouse driver is loaded"},
       {"mouse.irq", "4", "interrupt line the mouse driver reports"},
       {"mouse.type", "2", "mouse type the driver reports (1 bus, 2 serial, 3 InPort, 4 PS/2)"},

@@ -33,6 +33,12 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
       case ScriptStep::Kind::kButton:
         if (!input_poll) return;
         if (pc::PointerInput* pointer = machine.pointer_input()) {
+          // Each pointer change waits until the program has looked at the mouse since the last
+          // one (or a while has passed), so that a click's press is seen before its release.
+          if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
+          pointer_unseen_ = true;
+          pointer_deadline_ = machine.clock().cycles() +
+                              kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
           if (step.kind == ScriptStep::Kind::kMouseTo) {
             pointer->MoveToCell(step.row, step.col);
           } else {
@@ -54,6 +60,9 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
 }
 
 void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
+  // The program looked at the mouse after the previous poll if that one was a mouse poll.
+  if (last_poll_was_mouse_) pointer_unseen_ = false;
+  last_poll_was_mouse_ = kind == pc::PollKind::kMouse;
   Advance(machine, kind);
   if (!script_done() || machine.clock().cycles() < wait_until_) {
     quiet_since_.reset();

@@ -31,6 +31,9 @@ class HeadlessHost : public pc::HostLink {
 
   // Seconds of empty polling after the script ran out before the run ends.
   static constexpr double kQuietSeconds = 10.0;
+  // How long a pointer step waits for the program to look at the mouse before the next one
+  // goes ahead anyway (a program that does not read the mouse there).
+  static constexpr std::uint64_t kPointerPatienceTicks = 9;
 
  private:
   void Advance(pc::Machine& machine, pc::PollKind kind);
@@ -41,6 +44,9 @@ class HeadlessHost : public pc::HostLink {
   std::optional<std::uint64_t> quiet_since_;
   std::map<std::string, Command> commands_;
   std::string error_;
+  bool last_poll_was_mouse_ = false;
+  bool pointer_unseen_ = false;  // the last pointer change has not been looked at yet
+  std::uint64_t pointer_deadline_ = 0;
 };
 
 // The built-in script commands ({printer N STATE}).

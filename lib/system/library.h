@@ -18,7 +18,7 @@ namespace sys {
 
 class Library {
  public:
-  explicit Library(pc::Machine& machine) : machine(machine) {}
+  explicit Library(pc::Machine& host_machine) : machine(host_machine) {}
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
@@ -29,6 +29,18 @@ class Library {
   std::uint16_t TextVideoSegment = 0;
   std::uint16_t RetracePort = 0;
   std::uint16_t DisplayCapsMask = 0;
+
+  // Mouse state: MousePresentFlag is 0 until MouseInit finds a driver (then 0xFF); the cell
+  // size in the driver's pixels is set by SetMouseCellSize.
+  std::uint8_t MousePresentFlag = 0;
+  std::uint8_t MouseCellWidth = 8;
+  std::uint8_t MouseCellHeight = 8;
+
+  // The program's data segment in the machine's memory: buffers that a driver service takes
+  // by address (MouseCall) are found there at the offset the program passes.
+  // Nothing else of the machine lives there while built-in programs run.
+  static constexpr std::uint16_t kDefaultDataSegment = 0x9000;
+  std::uint16_t DataSegment = kDefaultDataSegment;
 
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;

@@ -159,7 +159,13 @@ void Video::SetMode(std::uint8_t mode_byte) {
       for (std::uint32_t i = 0; i < 0x4000; ++i) m.WriteLinear(0xB8000 + i, 0);
     }
   }
-  if (!info.text && extension_) extension_->SetGraphicsMode(info, keep);
+  if (extension_) {
+    if (info.text) {
+      extension_->SetTextMode(info);
+    } else {
+      extension_->SetGraphicsMode(info, keep);
+    }
+  }
   char detail[16];
   std::snprintf(detail, sizeof detail, "0x%02X", mode);
   machine_.Log("mode", detail);
@@ -334,10 +340,16 @@ void Video::Bios(Regs& r) {
       return;
     }
     case 0x06:
-      ScrollUp(r.al(), r.ch(), r.cl(), r.dh(), r.dl(), r.bh(), active_page());
-      return;
     case 0x07:
-      ScrollDown(r.al(), r.ch(), r.cl(), r.dh(), r.dl(), r.bh(), active_page());
+      if (!mode_.text) {
+        if (extension_) extension_->Bios(r);
+        return;
+      }
+      if (r.ah() == 0x07) {
+        ScrollDown(r.al(), r.ch(), r.cl(), r.dh(), r.dl(), r.bh(), active_page());
+        return;
+      }
+      ScrollUp(r.al(), r.ch(), r.cl(), r.dh(), r.dl(), r.bh(), active_page());
       return;
     case 0x08: {
       int row, col;

@@ -75,12 +75,17 @@ class Video : public PortDevice {
     virtual ~Extension() = default;
     // Called after the text-mode part of a mode set; returns false if it does not know the mode.
     virtual bool SetGraphicsMode(const ModeInfo& info, bool keep_memory) = 0;
+    // Called after a text mode was set (so that graphics leave the display).
+    virtual void SetTextMode(const ModeInfo& /*info*/) {}
     // INT 10h services that the text part does not handle; returns false if unknown too.
     virtual bool Bios(Regs& r) = 0;
     virtual std::uint8_t In(std::uint16_t port, bool& handled) = 0;
     virtual bool Out(std::uint16_t port, std::uint8_t value) = 0;
   };
   void SetExtension(Extension* extension) { extension_ = extension; }
+  // The CGA colour select register (port 0x3D9): background or foreground in bits 0-3,
+  // intensity in bit 4, palette in bit 5.
+  void SetCgaColourSelect(std::uint8_t value) { cga_colour_select_ = value; }
 
  private:
   void WriteCharAttr(int page, int row, int col, std::uint8_t ch, std::uint8_t attr, bool keep);

@@ -1,0 +1,548 @@
+#include "pc/video/graphics_adapter.h"
+
+#include <algorithm>
+
+#include "pc/bios_data.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint32_t kCgaBase = 0xB8000;
+constexpr std::uint32_t kPlanarBase = 0xA0000;
+constexpr std::uint32_t kHerculesBase = 0xB0000;
+
+// The 64 colours of a 200-line (CGA-compatible) display: bits 0-2 blue, green, red, bit 4
+// intensity; dark yellow shows as brown.
+std::array<std::uint8_t, 3> CgaCompatibleColour(int v) {
+  const int i = (v >> 4) & 1;
+  auto level = [&](int bit) { return static_cast<std::uint8_t>(((v >> bit) & 1) * 42 + i * 21); };
+  std::array<std::uint8_t, 3> c = {level(2), level(1), level(0)};
+  if ((v & 7) == 6 && !i) c[1] = 21;
+  return c;
+}
+
+// The VGA BIOS's 256 default colours: the 16 CGA colours, a grey ramp, then nine blocks of
+// 24 hues at three brightnesses and three saturations.
+void LoadVga256Palette(std::array<std::array<std::uint8_t, 3>, 256>& dac) {
+  static const std::uint8_t kCga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (int i = 0; i < 16; ++i) {
+    const int v = kCga[i];
+    auto level = [&](int hi, int lo) {
+      return static_cast<std::uint8_t>(((v >> hi) & 1) * 42 + ((v >> lo) & 1) * 21);
+    };
+    dac[i] = {level(2, 5), level(1, 4), level(0, 3)};
+  }
+  static const std::uint8_t kGrey[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                         28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) dac[16 + i] = {kGrey[i], kGrey[i], kGrey[i]};
+  struct Block {
+    std::uint8_t lo, q1, q2, q3, hi;
+  };
+  static const Block kBlocks[9] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                   {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                   {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  int n = 32;
+  for (const Block& b : kBlocks) {
+    const std::uint8_t ramp[5] = {b.lo, b.q1, b.q2, b.q3, b.hi};
+    // Blue to magenta to red to yellow to green to cyan and back towards blue.
+    for (int k = 0; k < 24; ++k) {
+      const int seg = k / 4, step = k % 4;
+      std::uint8_t up = ramp[step], down = ramp[4 - step];
+      std::array<std::uint8_t, 3> c{};
+      switch (seg) {
+        case 0:
+          c = {up, b.lo, b.hi};
+          break;
+        case 1:
+          c = {b.hi, b.lo, down};
+          break;
+        case 2:
+          c = {b.hi, up, b.lo};
+          break;
+        case 3:
+          c = {down, b.hi, b.lo};
+          break;
+        case 4:
+          c = {b.lo, b.hi, up};
+          break;
+        default:
+          c = {b.lo, down, b.hi};
+          break;
+      }
+      dac[n++] = c;
+    }
+  }
+  for (; n < 256; ++n) dac[n] = {0, 0, 0};
+}
+
+}  // namespace
+
+GraphicsAdapter::GraphicsAdapter(Machine& machine)
+    : machine_(machine), kind_(machine.video().model().kind), planes_(4 * kPlaneSize, 0) {
+  if (kind_ == AdapterKind::kEga || kind_ == AdapterKind::kVga) {
+    machine_.memory().MapDevice(0xA, 0xA, this);
+  }
+  ResetRegisters();
+}
+
+bool GraphicsAdapter::IsEgaOrVga() const {
+  return kind_ == AdapterKind::kEga || kind_ == AdapterKind::kVga;
+}
+
+void GraphicsAdapter::ResetRegisters() {
+  seq_ = {0x03, 0x01, 0x0F, 0x00, 0x06, 0, 0, 0};
+  gc_ = {};
+  gc_[5] = 0x00;
+  gc_[6] = 0x05;
+  gc_[7] = 0x0F;
+  gc_[8] = 0xFF;
+  attr_ = {};
+  attr_[0x10] = 0x01;
+  attr_[0x12] = 0x0F;
+  attr_expect_index_ = true;
+  pel_mask_ = 0xFF;
+  UpdateFastWrite();
+}
+
+void GraphicsAdapter::UpdateFastWrite() {
+  fast_write_ = (gc_[5] & 3) == 0 && (gc_[1] & 0x0F) == 0 && (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF;
+}
+
+GraphicsLayout GraphicsAdapter::layout() const {
+  if (layout_ == GraphicsLayout::kNone && hercules_graphics()) return GraphicsLayout::kHercules;
+  return layout_;
+}
+
+bool GraphicsAdapter::hercules_graphics() const {
+  return kind_ == AdapterKind::kHercules && (herc_config_ & 1) && (herc_mode_ & 0x02);
+}
+
+int GraphicsAdapter::width() const {
+  if (layout() == GraphicsLayout::kHercules) return 720;
+  return layout_ == GraphicsLayout::kNone ? 0 : mode_.width;
+}
+
+int GraphicsAdapter::height() const {
+  if (layout() == GraphicsLayout::kHercules) return 348;
+  return layout_ == GraphicsLayout::kNone ? 0 : mode_.height;
+}
+
+std::uint32_t GraphicsAdapter::display_start() const {
+  return machine_.memory().Raw(Memory::Linear(bda::kSegment, bda::kPageStart)) |
+         (machine_.memory().Raw(Memory::Linear(bda::kSegment, bda::kPageStart + 1)) << 8);
+}
+
+// --- Mode sets ------------------------------------------------------------------------------
+
+bool GraphicsAdapter::SetGraphicsMode(const ModeInfo& info, bool keep_memory) {
+  mode_ = info;
+  cell_height_ = info.height >= 480 ? 16 : info.height >= 350 ? 14 : 8;
+  ResetRegisters();
+  Memory& m = machine_.memory();
+  switch (info.mode) {
+    case 4:
+    case 5:
+      layout_ = GraphicsLayout::kCga2;
+      break;
+    case 6:
+      layout_ = GraphicsLayout::kCga1;
+      // The foreground of the two-colour mode is white.
+      machine_.video().SetCgaColourSelect(0x3F);
+      break;
+    case 0x11:
+      layout_ = kind_ == AdapterKind::kMcga ? GraphicsLayout::kLinear1 : GraphicsLayout::kPlanar;
+      break;
+    case 0x13:
+      layout_ = GraphicsLayout::kLinear8;
+      break;
+    default:
+      layout_ = GraphicsLayout::kPlanar;
+      break;
+  }
+  if (!keep_memory) {
+    if (layout_ == GraphicsLayout::kPlanar) {
+      std::fill(planes_.begin(), planes_.end(), 0);
+    } else if (layout_ == GraphicsLayout::kLinear8 || layout_ == GraphicsLayout::kLinear1) {
+      for (std::uint32_t i = 0; i < 0x10000; ++i) *m.RawPointer(kPlanarBase + i) = 0;
+    }
+    m.NoteVideoChange();
+  }
+  herc_mode_ = 0x29;
+  LoadModePalette(info);
+  return true;
+}
+
+void GraphicsAdapter::SetTextMode(const ModeInfo& info) {
+  mode_ = info;
+  layout_ = GraphicsLayout::kNone;
+  ResetRegisters();
+  herc_mode_ = 0x29;  // the BIOS puts a Hercules card back into text
+  LoadModePalette(info);
+}
+
+void GraphicsAdapter::LoadModePalette(const ModeInfo& info) {
+  Video& video = machine_.video();
+  auto& pal = video.palette();
+  auto& dac = video.dac();
+  const AdapterModel& model = video.model();
+  const bool two_hundred_lines =
+      (!info.text && info.height == 200) || (info.text && model.char_height == 8);
+  if (two_hundred_lines && IsEgaOrVga()) {
+    static const std::uint8_t kCgaCompatible[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                                    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
+    for (int i = 0; i < 16; ++i) pal[i] = kCgaCompatible[i];
+    for (int i = 0; i < 64; ++i) dac[i] = CgaCompatibleColour(i);
+  }
+  if (info.text) return;
+  switch (info.mode) {
+    case 4:
+      pal[1] = 0x13, pal[2] = 0x15, pal[3] = 0x17;  // light cyan, light magenta, white
+      break;
+    case 5:
+      pal[1] = 0x13, pal[2] = 0x14, pal[3] = 0x17;  // light cyan, light red, white
+      break;
+    case 6:
+      for (int i = 1; i < 16; ++i) pal[i] = 0x17;
+      break;
+    case 0x0F: {
+      static const std::uint8_t kMono[16] = {0x00, 0x08, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00,
+                                             0x00, 0x08, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00};
+      for (int i = 0; i < 16; ++i) pal[i] = kMono[i];
+      // The monochrome display: bit 3 video, bit 4 intensity.
+      for (int i = 0; i < 64; ++i) {
+        const std::uint8_t level = (i & 0x08) ? ((i & 0x10) ? 63 : 42) : ((i & 0x10) ? 21 : 0);
+        dac[i] = {level, level, level};
+      }
+      attr_[0x12] = 0x05;
+      break;
+    }
+    case 0x11:
+      for (int i = 1; i < 16; ++i) pal[i] = 0x3F;
+      attr_[0x12] = 0x01;
+      break;
+    case 0x13:
+      for (int i = 0; i < 16; ++i) pal[i] = static_cast<std::uint8_t>(i);
+      LoadVga256Palette(dac);
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Ports ----------------------------------------------------------------------------------
+
+std::uint8_t GraphicsAdapter::In(std::uint16_t port, bool& handled) {
+  handled = false;
+  const bool ega_vga = IsEgaOrVga();
+  const bool dac_ports = kind_ == AdapterKind::kVga || kind_ == AdapterKind::kMcga;
+  switch (port) {
+    case 0x3BA:
+    case 0x3DA:
+      attr_expect_index_ = true;  // reading the status port resets the attribute flip-flop
+      return 0;
+    case 0x3C1:
+      if (!ega_vga) return 0;
+      handled = true;
+      return attr_index_ < 16 ? machine_.video().palette()[attr_index_] : attr_[attr_index_ & 0x1F];
+    case 0x3C4:
+      if (!ega_vga) return 0;
+      handled = true;
+      return seq_index_;
+    case 0x3C5:
+      if (!ega_vga) return 0;
+      handled = true;
+      return seq_[seq_index_ & 7];
+    case 0x3CE:
+      if (!ega_vga) return 0;
+      handled = true;
+      return gc_index_;
+    case 0x3CF:
+      if (!ega_vga) return 0;
+      handled = true;
+      return gc_[gc_index_ & 0x0F];
+    case 0x3C6:
+      if (!dac_ports) return 0;
+      handled = true;
+      return pel_mask_;
+    case 0x3C9: {
+      if (!dac_ports) return 0;
+      handled = true;
+      const std::uint8_t v = machine_.video().dac()[dac_read_index_][dac_read_component_];
+      if (++dac_read_component_ == 3) {
+        dac_read_component_ = 0;
+        ++dac_read_index_;
+      }
+      return v;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool GraphicsAdapter::Out(std::uint16_t port, std::uint8_t value) {
+  const bool ega_vga = IsEgaOrVga();
+  const bool dac_ports = kind_ == AdapterKind::kVga || kind_ == AdapterKind::kMcga;
+  switch (port) {
+    case 0x3B8:
+      if (kind_ != AdapterKind::kHercules) return false;
+      herc_mode_ = value;
+      machine_.memory().NoteVideoChange();
+      return true;
+    case 0x3BF:
+      if (kind_ != AdapterKind::kHercules) return false;
+      herc_config_ = value;
+      return true;
+    case 0x3C0:
+      if (!ega_vga) return false;
+      if (attr_expect_index_) {
+        attr_index_ = value & 0x1F;
+      } else if (attr_index_ < 16) {
+        machine_.video().palette()[attr_index_] = value & 0x3F;
+        machine_.memory().NoteVideoChange();
+      } else {
+        attr_[attr_index_] = value;
+        if (attr_index_ == 0x11) machine_.video().palette()[16] = value;
+        machine_.memory().NoteVideoChange();
+      }
+      attr_expect_index_ = !attr_expect_index_;
+      return true;
+    case 0x3C4:
+      if (!ega_vga) return false;
+      seq_index_ = value;
+      return true;
+    case 0x3C5:
+      if (!ega_vga) return false;
+      seq_[seq_index_ & 7] = value;
+      return true;
+    case 0x3CE:
+      if (!ega_vga) return false;
+      gc_index_ = value;
+      return true;
+    case 0x3CF:
+      if (!ega_vga) return false;
+      gc_[gc_index_ & 0x0F] = value;
+      UpdateFastWrite();
+      return true;
+    case 0x3C6:
+      if (!dac_ports) return false;
+      pel_mask_ = value;
+      machine_.memory().NoteVideoChange();
+      return true;
+    case 0x3C7:
+      if (!dac_ports) return false;
+      dac_read_index_ = value;
+      dac_read_component_ = 0;
+      return true;
+    case 0x3C8:
+      if (!dac_ports) return false;
+      dac_write_index_ = value;
+      dac_write_component_ = 0;
+      return true;
+    case 0x3C9:
+      if (!dac_ports) return false;
+      dac_pending_[dac_write_component_] = value & 0x3F;
+      if (++dac_write_component_ == 3) {
+        machine_.video().dac()[dac_write_index_] = dac_pending_;
+        dac_write_component_ = 0;
+        ++dac_write_index_;
+        machine_.memory().NoteVideoChange();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// --- Planar memory --------------------------------------------------------------------------
+
+bool GraphicsAdapter::Read(std::uint32_t linear, std::uint8_t& value) {
+  if (layout_ != GraphicsLayout::kPlanar) return false;
+  const std::uint32_t off = linear & 0xFFFF;
+  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p * kPlaneSize + off];
+  if (gc_[5] & 0x08) {
+    // Read mode 1: a bit is set where the pixel's colour matches the colour compare register
+    // in the planes that colour don't care selects.
+    std::uint8_t result = 0xFF;
+    for (int p = 0; p < 4; ++p) {
+      if (!((gc_[7] >> p) & 1)) continue;
+      const std::uint8_t want = ((gc_[2] >> p) & 1) ? 0xFF : 0x00;
+      result &= static_cast<std::uint8_t>(~(latch_[p] ^ want));
+    }
+    value = result;
+  } else {
+    value = latch_[gc_[4] & 3];
+  }
+  return true;
+}
+
+bool GraphicsAdapter::Write(std::uint32_t linear, std::uint8_t value) {
+  if (layout_ != GraphicsLayout::kPlanar) return false;
+  const std::uint32_t off = linear & 0xFFFF;
+  const std::uint8_t map_mask = seq_[2] & 0x0F;
+  if (fast_write_) {
+    for (int p = 0; p < 4; ++p) {
+      if ((map_mask >> p) & 1) planes_[p * kPlaneSize + off] = value;
+    }
+    return true;
+  }
+  const int write_mode = gc_[5] & 3;
+  const int rotate = gc_[3] & 7;
+  const int function = (gc_[3] >> 3) & 3;
+  const std::uint8_t rotated =
+      static_cast<std::uint8_t>(rotate ? ((value >> rotate) | (value << (8 - rotate))) : value);
+  for (int p = 0; p < 4; ++p) {
+    if (!((map_mask >> p) & 1)) continue;
+    std::uint8_t bit_mask = gc_[8];
+    std::uint8_t data;
+    const bool set_reset = (gc_[0] >> p) & 1;
+    switch (write_mode) {
+      case 0:
+        data = ((gc_[1] >> p) & 1) ? (set_reset ? 0xFF : 0x00) : rotated;
+        break;
+      case 1:
+        planes_[p * kPlaneSize + off] = latch_[p];
+        continue;
+      case 2:
+        data = ((value >> p) & 1) ? 0xFF : 0x00;
+        break;
+      default:
+        data = set_reset ? 0xFF : 0x00;
+        bit_mask &= rotated;
+        break;
+    }
+    const std::uint8_t latch = latch_[p];
+    switch (function) {
+      case 1:
+        data &= latch;
+        break;
+      case 2:
+        data |= latch;
+        break;
+      case 3:
+        data ^= latch;
+        break;
+      default:
+        break;
+    }
+    planes_[p * kPlaneSize + off] =
+        static_cast<std::uint8_t>((data & bit_mask) | (latch & ~bit_mask));
+  }
+  return true;
+}
+
+// --- Pixels ---------------------------------------------------------------------------------
+
+int GraphicsAdapter::PagesInMode() const {
+  switch (layout()) {
+    case GraphicsLayout::kPlanar: {
+      const std::uint32_t len = std::max<std::uint32_t>(mode_.regen_length, 1);
+      return static_cast<int>(std::max<std::uint32_t>(kPlaneSize / len, 1));
+    }
+    case GraphicsLayout::kHercules:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+std::uint32_t GraphicsAdapter::PageBase(int page) const {
+  if (page < 0 || page >= PagesInMode()) page = 0;
+  switch (layout()) {
+    case GraphicsLayout::kPlanar:
+      return static_cast<std::uint32_t>(page) * mode_.regen_length;
+    case GraphicsLayout::kHercules:
+      return kHerculesBase + static_cast<std::uint32_t>(page) * 0x8000;
+    case GraphicsLayout::kCga1:
+    case GraphicsLayout::kCga2:
+      return kCgaBase;
+    default:
+      return kPlanarBase;
+  }
+}
+
+int GraphicsAdapter::ReadPixel(int x, int y, int page) const {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return -1;
+  const Memory& m = machine_.memory();
+  const std::uint32_t base = PageBase(page);
+  switch (layout()) {
+    case GraphicsLayout::kCga2: {
+      const std::uint8_t b = m.Raw(base + (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2));
+      return (b >> ((3 - (x & 3)) * 2)) & 3;
+    }
+    case GraphicsLayout::kCga1: {
+      const std::uint8_t b = m.Raw(base + (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 3));
+      return (b >> (7 - (x & 7))) & 1;
+    }
+    case GraphicsLayout::kPlanar: {
+      const std::uint32_t off = (base + y * (mode_.width / 8) + (x >> 3)) & 0xFFFF;
+      const int bit = 7 - (x & 7);
+      int c = 0;
+      for (int p = 0; p < 4; ++p) c |= ((planes_[p * kPlaneSize + off] >> bit) & 1) << p;
+      return c;
+    }
+    case GraphicsLayout::kLinear8:
+      return m.Raw(base + y * 320 + x);
+    case GraphicsLayout::kLinear1:
+      return (m.Raw(base + y * 80 + (x >> 3)) >> (7 - (x & 7))) & 1;
+    case GraphicsLayout::kHercules:
+      return (m.Raw(base + (y & 3) * 0x2000 + (y >> 2) * 90 + (x >> 3)) >> (7 - (x & 7))) & 1;
+    default:
+      return -1;
+  }
+}
+
+void GraphicsAdapter::WritePixel(int x, int y, int colour, int page, bool xor_mode) {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+  Memory& m = machine_.memory();
+  const std::uint32_t base = PageBase(page);
+  auto put_bits = [&](std::uint32_t linear, int shift, int bits_mask, int value) {
+    std::uint8_t* b = m.RawPointer(linear);
+    const std::uint8_t old = *b;
+    const std::uint8_t mask = static_cast<std::uint8_t>(bits_mask << shift);
+    const std::uint8_t bits = static_cast<std::uint8_t>((value & bits_mask) << shift);
+    *b = xor_mode ? static_cast<std::uint8_t>(old ^ bits)
+                  : static_cast<std::uint8_t>((old & ~mask) | bits);
+    if (*b != old) m.NoteVideoChange();
+  };
+  switch (layout()) {
+    case GraphicsLayout::kCga2:
+      put_bits(base + (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 2), (3 - (x & 3)) * 2, 3, colour);
+      return;
+    case GraphicsLayout::kCga1:
+      put_bits(base + (y & 1) * 0x2000 + (y >> 1) * 80 + (x >> 3), 7 - (x & 7), 1, colour);
+      return;
+    case GraphicsLayout::kPlanar: {
+      const std::uint32_t off = (base + y * (mode_.width / 8) + (x >> 3)) & 0xFFFF;
+      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+      for (int p = 0; p < 4; ++p) {
+        std::uint8_t& b = planes_[p * kPlaneSize + off];
+        const bool on = (colour >> p) & 1;
+        if (xor_mode) {
+          if (on) b ^= bit;
+        } else {
+          b = on ? (b | bit) : static_cast<std::uint8_t>(b & ~bit);
+        }
+      }
+      m.NoteVideoChange();
+      return;
+    }
+    case GraphicsLayout::kLinear8: {
+      std::uint8_t* b = m.RawPointer(base + y * 320 + x);
+      *b = static_cast<std::uint8_t>(xor_mode ? (*b ^ colour) : colour);
+      m.NoteVideoChange();
+      return;
+    }
+    case GraphicsLayout::kLinear1:
+      put_bits(base + y * 80 + (x >> 3), 7 - (x & 7), 1, colour);
+      return;
+    case GraphicsLayout::kHercules:
+      put_bits(base + (y & 3) * 0x2000 + (y >> 2) * 90 + (x >> 3), 7 - (x & 7), 1, colour);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace pc
