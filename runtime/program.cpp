@@ -14,8 +14,8 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
   }
   rt.machine.Log("error", std::to_string(error.number()) + " " + ErrorMessage(error.number()));
   if (rt.console.CursorColumn() != 1) rt.console.NewLine();
-  rt.console.PrintLine(ErrorMessage(error.number()) + " (Fehler " + std::to_string(error.number()) +
-                       ")");
+  rt.console.PrintLine("Run-time error " + std::to_string(error.number()) + ": " +
+                       ErrorMessage(error.number()));
 }
 
 }  // namespace

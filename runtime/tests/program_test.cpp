@@ -1,0 +1,106 @@
+#include "runtime/program.h"
+
+#include <gtest/gtest.h>
+
+#include "host/session.h"
+#include "pc/machine.h"
+#include "runtime/constant_table.h"
+#include "runtime/tests/bench.h"
+
+namespace {
+
+// Counts its starts across restarts (outside the program, which is built anew each time).
+int g_starts = 0;
+float g_first_draws[2] = {0, 0};
+
+class RestartingProgram {
+ public:
+  explicit RestartingProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    ++g_starts;
+    rt_.console.PrintLine("start", g_starts, "x", x_, table_.ReadString());
+    g_first_draws[g_starts - 1] = rt_.random.Next();
+    x_ = 5;
+    table_.ReadString();
+    if (g_starts == 1) {
+      rt_.console.Print("no line end");
+      rt_.Restart();
+    }
+    rt_.End(3);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+  int x_ = 0;
+  runtime::ConstantTable table_{"first, second"};
+};
+
+TEST(BasicProgram, ARestartResetsVariablesAndKeepsTheScreen) {
+  runtime_test::Bench bench;
+  g_starts = 0;
+  bench.machine.programs().Add(
+      "restarter", runtime::ProgramFactoryFor<RestartingProgram>("restarter"), "RESTART.EXE");
+  runtime::Console(bench.machine).Cls();
+  const pc::ExitStatus status = bench.machine.RunBuiltin("restarter", "");
+  EXPECT_EQ(status.code, 3);
+  EXPECT_EQ(status.runtime_error, 0);
+  EXPECT_EQ(g_starts, 2);
+  EXPECT_EQ(bench.Row(1), "start 1 x 0 first");
+  EXPECT_EQ(bench.Row(2), "no line endstart 2 x 0 first");
+  EXPECT_EQ(g_first_draws[0], g_first_draws[1]);  // the generator starts over too
+}
+
+class FailingProgram {
+ public:
+  explicit FailingProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    rt_.console.Print("Lade");
+    rt_.files.Open("FEHLT.TXT", runtime::FileMode::kInput, 1);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+class TrappingProgram {
+ public:
+  explicit TrappingProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    try {
+      rt_.Error(70);
+    } catch (const runtime::RuntimeError& e) {
+      rt_.console.PrintLine("Fehler Nummer" + runtime::NumberText(e.number()));
+    }
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
+  host::SessionOptions options;
+  options.program = "failing";
+  options.frontend = "headless";
+  host::SessionHooks hooks;
+  hooks.before_run = [](pc::Machine& machine) {
+    machine.programs().Add("failing", runtime::ProgramFactoryFor<FailingProgram>("failing"),
+                           "FAILING.EXE");
+  };
+  const host::SessionResult result = host::RunSession(options, hooks);
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_NE(result.screen.find("Lade\n"), std::string::npos) << result.screen;
+  EXPECT_NE(result.screen.find("Run-time error "), std::string::npos) << result.screen;
+  EXPECT_NE(result.log.find("error"), std::string::npos) << result.log;
+}
+
+TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
+  runtime_test::Bench bench;
+  bench.machine.programs().Add("trap", runtime::ProgramFactoryFor<TrappingProgram>("trap"),
+                               "TRAP.EXE");
+  runtime::Console(bench.machine).Cls();
+  const pc::ExitStatus status = bench.machine.RunBuiltin("trap", "");
+  EXPECT_EQ(status.runtime_error, 0);
+  EXPECT_EQ(bench.Row(1), "Fehler Nummer 70");
+}
+
+}  // namespace
