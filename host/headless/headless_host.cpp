@@ -12,6 +12,10 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
   const bool input_poll = kind != pc::PollKind::kClock;
   while (next_ < steps_.size()) {
     if (machine.clock().cycles() < wait_until_) return;
+    // After a pointer change the script waits until the program has looked at the mouse (or a
+    // while has passed), so that a click's press is seen before its release, and the release
+    // before the next key.
+    if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
     const ScriptStep& step = steps_[next_];
     switch (step.kind) {
       case ScriptStep::Kind::kKey:
@@ -33,12 +37,9 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
       case ScriptStep::Kind::kButton:
         if (!input_poll) return;
         if (pc::PointerInput* pointer = machine.pointer_input()) {
-          // Each pointer change waits until the program has looked at the mouse since the last
-          // one (or a while has passed), so that a click's press is seen before its release.
-          if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
           pointer_unseen_ = true;
-          pointer_deadline_ = machine.clock().cycles() +
-                              kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
+          pointer_deadline_ =
+              machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
           if (step.kind == ScriptStep::Kind::kMouseTo) {
             pointer->MoveToCell(step.row, step.col);
           } else {
