@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/system/pcx_state.h"
+
 namespace pc {
 class Machine;
 }
@@ -44,6 +46,11 @@ class Library {
 
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;
+
+  // The BIOS mode last set by a graphics mode setter (0xFF: Hercules graphics; 0 until then).
+  std::uint8_t GraphicsModeByte = 0;
+  // Open PCX file, header fields and decoding position (PCX reading and writing).
+  PcxReadState PcxState;
 
   // The result area for string results; valid until the next call into the library.
   std::string ResultBuffer;
