@@ -1,11 +1,15 @@
 #include "apps/registry.h"
 
+#include "apps/small/massquiz/molar_mass_quiz.h"
 #include "pc/program.h"
+#include "runtime/program.h"
 
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
-  (void)registry;
+  using runtime::ProgramFactoryFor;
+  // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
+  registry.Add("massquiz", ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"), "MASSQUIZ.EXE");
 }
 
 }  // namespace apps

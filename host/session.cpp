@@ -229,6 +229,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   }
   const std::string frontend = ChooseFrontEnd(options);
   HeadlessHost headless(script.steps);
+  if (hooks.on_poll) headless.SetPollObserver(hooks.on_poll);
 
   std::string tail;
   for (const auto& a : options.args) tail += (tail.empty() ? "" : " ") + a;
