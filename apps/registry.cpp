@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/small/keydrill/keyboard_trainer.h"
 #include "apps/small/massquiz/molar_mass_quiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
@@ -9,6 +10,8 @@ namespace apps {
 void RegisterPrograms(pc::ProgramRegistry& registry) {
   using runtime::ProgramFactoryFor;
   // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
+  registry.Add("keydrill", ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
+               "KEYDRILL.EXE");
   registry.Add("massquiz", ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"), "MASSQUIZ.EXE");
 }
 
