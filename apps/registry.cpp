@@ -1,6 +1,7 @@
 #include "apps/registry.h"
 
 #include "apps/small/keydrill/keyboard_trainer.h"
+#include "apps/small/korvin/element_name_game.h"
 #include "apps/small/massquiz/molar_mass_quiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
@@ -12,6 +13,8 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
   registry.Add("keydrill", ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
                "KEYDRILL.EXE");
+  registry.Add("korvin", ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
+               "KORVIN.EXE");
   registry.Add("massquiz", ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"), "MASSQUIZ.EXE");
 }
 
