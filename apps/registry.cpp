@@ -3,6 +3,7 @@
 #include "apps/small/keydrill/keyboard_trainer.h"
 #include "apps/small/korvin/element_name_game.h"
 #include "apps/small/massquiz/molar_mass_quiz.h"
+#include "apps/small/ptable/periodic_table_lookup.h"
 #include "pc/program.h"
 #include "runtime/program.h"
 
@@ -16,6 +17,7 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   registry.Add("korvin", ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
                "KORVIN.EXE");
   registry.Add("massquiz", ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"), "MASSQUIZ.EXE");
+  registry.Add("ptable", ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"), "PTABLE.EXE");
 }
 
 }  // namespace apps
