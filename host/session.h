@@ -49,8 +49,10 @@ struct SessionHooks {
 
 SessionResult RunSession(const SessionOptions& options, const SessionHooks& hooks = {});
 
-// A front end other than the headless one, registered by the window and terminal code.
-using FrontEndRunner = std::function<int(pc::Machine&, const std::function<void()>& run)>;
+// A front end other than the headless one: it makes itself the machine's host, calls `run`
+// (which runs the program to its end) and returns "" or why it could not start. The window
+// and the terminal are built in; a caller may register another under a name (or replace one).
+using FrontEndRunner = std::function<std::string(pc::Machine&, const std::function<void()>& run)>;
 void RegisterFrontEnd(const std::string& name, FrontEndRunner runner);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "runtime/console.h"
 
+#include <algorithm>
+
 #include "pc/costs.h"
 #include "pc/machine.h"
 #include "runtime/constant_table.h"
@@ -93,7 +95,7 @@ void Console::WriteCell(int row, int col, std::uint8_t ch) {
   r.set_ah(0x09);
   r.set_al(ch);
   r.set_bh(static_cast<std::uint8_t>(video.active_page()));
-  r.set_bl(static_cast<std::uint8_t>(foreground_ & 0x0F));
+  r.set_bl(static_cast<std::uint8_t>(GraphicsColour()));
   r.cx = 1;
   machine_.Int(0x10, r);
 }
@@ -109,7 +111,7 @@ void Console::ScrollUp() {
   pc::Regs r;
   r.set_ah(0x06);
   r.set_al(1);
-  r.set_bh(static_cast<std::uint8_t>(background_ & 0x0F));
+  r.set_bh(0);  // pixel colour 0 shows the background colour
   r.dx = static_cast<std::uint16_t>(((rows() - 1) << 8) | (columns() - 1));
   machine_.Int(0x10, r);
 }
@@ -191,7 +193,10 @@ void Console::PrintItem(const std::string& text) {
   }
   const int at = pending_ ? columns() : col_;
   if (shown > 0 && at > 0 && at + shown > columns()) LineFeed();
-  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    PutChar(static_cast<std::uint8_t>(text[i]));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;  // one line end
+  }
   StoreCursor();
 }
 
@@ -267,6 +272,17 @@ void Console::Color(int foreground, int background, int border) {
   }
   foreground_ = foreground;
   if (background >= 0) background_ = background;
+  if (!machine_.video().mode().text) {
+    // In graphics modes the background is the colour that pixel colour 0 shows.
+    if (background >= 0) {
+      pc::Regs r;
+      r.set_ah(0x0B);
+      r.set_bh(0);
+      r.set_bl(static_cast<std::uint8_t>(background));
+      machine_.Int(0x10, r);
+    }
+    return;
+  }
   if (border >= 0) {
     pc::Regs r;
     r.set_ah(0x0B);
@@ -274,6 +290,20 @@ void Console::Color(int foreground, int background, int border) {
     r.set_bl(static_cast<std::uint8_t>(border));
     machine_.Int(0x10, r);
   }
+}
+
+int Console::GraphicsColour() const {
+  const int colours = machine_.video().mode().colours;
+  return std::min(foreground_ & (colours > 16 ? 0xFF : 0x0F), colours - 1);
+}
+
+void Console::SelectPalette(int palette) {
+  if (palette < 0 || palette > 255) IllegalFunctionCall();
+  pc::Regs r;
+  r.set_ah(0x0B);
+  r.set_bh(1);
+  r.set_bl(static_cast<std::uint8_t>(palette & 1));
+  machine_.Int(0x10, r);
 }
 
 void Console::Cls() {
@@ -290,7 +320,7 @@ void Console::Cls() {
     pc::Regs r;
     r.set_ah(0x06);
     r.set_al(0);
-    r.set_bh(static_cast<std::uint8_t>(background_ & 0x0F));
+    r.set_bh(0);
     r.dx = static_cast<std::uint16_t>(((rows() - 1) << 8) | (columns() - 1));
     machine_.Int(0x10, r);
   }

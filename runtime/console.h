@@ -10,7 +10,8 @@
 // - Writing past the last row scrolls the screen up one row; the new row takes the current
 //   colours.
 // - Characters 28, 29, 30, 31 move the cursor right, left, up, down; 7 rings the console bell;
-//   13 and 10 end the line; every other code is shown as its code-page-437 glyph.
+//   13 and 10 end the line (CR LF together count once); every other code is shown as its
+//   code-page-437 glyph.
 // - All 25 rows belong to the program: there is no function-key label line.
 //
 // In text modes the console writes straight into the text memory of the active page (as the
@@ -61,9 +62,11 @@ class Console {
   requires(std::is_arithmetic_v<N> && !std::is_same_v<N, char> &&
            !std::is_same_v<N, bool>) void PrintItem(N value) {
     if constexpr (std::is_floating_point_v<N>) {
-      PrintItem(NumberForm(value));
-    } else {
+      PrintItem(NumberForm(value));  // float as single, double as double precision
+    } else if constexpr (sizeof(N) < sizeof(long long)) {
       PrintItem(NumberForm(static_cast<int>(value)));
+    } else {
+      PrintItem(NumberForm(static_cast<double>(value)));
     }
   }
 
@@ -81,7 +84,12 @@ class Console {
   // COLOR: foreground 0..31 (16..31 blink), background 0..15, border 0..15 (-1: unchanged).
   // The text attribute is background × 16 + foreground, foregrounds 16..31 adding the blink
   // bit; a background of 8..15 sets that bit too, which the adapter shows as blink.
+  // In graphics modes the foreground is the colour of the characters (above the mode's last
+  // colour it counts as that) and the background the colour that pixel colour 0 shows.
   void Color(int foreground, int background = -1, int border = -1);
+  // The 320×200 four-colour screen's palette: even numbers green, red, brown; odd ones cyan,
+  // magenta, white.
+  void SelectPalette(int palette);
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   std::uint8_t attribute() const;
@@ -121,6 +129,7 @@ class Console {
     int row = 0, col = 0;  // 0-based
   };
   void PutChar(std::uint8_t ch);
+  int GraphicsColour() const;
   void WriteCell(int row, int col, std::uint8_t ch);
   void LineFeed();
   void ScrollUp();

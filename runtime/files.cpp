@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/machine.h"
 #include "runtime/errors.h"
 
 namespace runtime {
@@ -29,13 +30,23 @@ struct Files::OpenFile {
 
 Files::Files(pc::Machine& machine) : Files(machine, MakeDosFileBackend(machine)) {}
 
-Files::Files(pc::Machine&, std::unique_ptr<FileBackend> backend) : backend_(std::move(backend)) {}
+Files::Files(pc::Machine& machine, std::unique_ptr<FileBackend> backend)
+    : machine_(machine), backend_(std::move(backend)) {}
 
 Files::~Files() {
-  // Files left open at destruction are closed without reporting: the program has ended.
-  for (auto& [number, file] : open_) {
-    if (!file->pending.empty()) backend_->Write(file->handle, file->pending);
-    backend_->Close(file->handle);
+  // Files still open here belong to a program that has ended without closing them (DOS ended
+  // it, or the machine is going off). Their last output is written when the machine still
+  // runs; failures have nobody left to report to. DOS itself closes the handles of an ended
+  // program.
+  if (machine_.halt_requested()) return;
+  try {
+    for (auto& [number, file] : open_) {
+      if (!file->pending.empty()) backend_->Write(file->handle, file->pending);
+      backend_->Close(file->handle);
+    }
+  } catch (const pc::MachineHalt&) {
+    // The machine went off during these last writes; the halt stays requested, and a
+    // destructor must not throw it on.
   }
 }
 

@@ -80,8 +80,10 @@ class Files {
            !std::is_same_v<N, bool>) void WriteItem(int number, N value) {
     if constexpr (std::is_floating_point_v<N>) {
       WriteItem(number, NumberForm(value));
-    } else {
+    } else if constexpr (sizeof(N) < sizeof(long long)) {
       WriteItem(number, NumberForm(static_cast<int>(value)));
+    } else {
+      WriteItem(number, NumberForm(static_cast<double>(value)));
     }
   }
   // Text without a line end (PRINT #n, text;).
@@ -106,6 +108,7 @@ class Files {
   int PeekByte(OpenFile& file);
   int NextByte(OpenFile& file);
 
+  pc::Machine& machine_;
   std::unique_ptr<FileBackend> backend_;
   std::map<int, std::unique_ptr<OpenFile>> open_;
 };

@@ -151,8 +151,7 @@ bool ParseNumberItem(const std::string& item, double& value) {
   }
   if (i != t.size()) return false;
   value = Val(t);
-  if (!std::isfinite(value)) Raise(err::kOverflow);
-  return true;
+  return std::isfinite(value);  // too large a number is asked for again like a wrong one
 }
 
 std::int16_t ToInteger(double value) {

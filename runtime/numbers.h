@@ -24,7 +24,8 @@ std::string NumberText(double value);
 // nothing reads as a number.
 double Val(const std::string& text);
 
-// Whether an input item is exactly one number (blanks around it allowed; an empty item is 0).
+// Whether an input item is exactly one number (blanks around it allowed; an empty item is 0;
+// a number beyond the range of a double is none).
 bool ParseNumberItem(const std::string& item, double& value);
 
 // A real assigned to an integer: nearest, halves to the even neighbour. Error 6 outside the

@@ -47,6 +47,8 @@ pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& name, const s
     ReportUntrappedError(rt, error);
     status.runtime_error = error.number();
   }
+  // Back at the DOS prompt the cursor shows again.
+  rt.console.ShowCursor(true);
   return status;
 }
 

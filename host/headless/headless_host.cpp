@@ -1,5 +1,6 @@
 #include "host/headless/headless_host.h"
 
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -96,6 +97,22 @@ void AddStandardCommands(HeadlessHost& host) {
         !pc::ParsePrinterState(w[1], state))
       return "{printer N STATE} needs 1..3 and ready, paper-out, offline or timeout";
     m.printers().SetState(w[0][0] - '1', state);
+    return "";
+  });
+  // {door A open} / {door A close}: an open door makes the drive not ready.
+  host.AddCommand("door", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
+    pc::Dos* dos = m.Attachment<pc::Dos>();
+    if (w.size() != 2 || w[0].size() != 1 || (w[1] != "open" && w[1] != "close"))
+      return "{door L open} or {door L close} needs a drive letter";
+    if (!dos || !dos->SetDoorOpen(w[0][0], w[1] == "open")) return "{door}: no drive " + w[0];
+    return "";
+  });
+  // {disk A DIR}: another disk (host folder) in the drive; {disk A} takes the disk out.
+  host.AddCommand("disk", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
+    pc::Dos* dos = m.Attachment<pc::Dos>();
+    if (w.empty() || w.size() > 2 || w[0].size() != 1) return "{disk L DIR} needs a drive letter";
+    if (!dos || !dos->InsertDisk(w[0][0], w.size() == 2 ? w[1] : ""))
+      return "{disk}: no drive " + w[0] + " or no folder " + (w.size() == 2 ? w[1] : "");
     return "";
   });
 }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "host/session.h"
+#include "lib/system/library.h"
+#include "lib/system/line_editor.h"
+#include "lib/system/mouse.h"
+#include "lib/system/text_screen.h"
 #include "pc/machine.h"
 
 namespace {
@@ -95,6 +99,45 @@ TEST(HeadlessMouse, SameScriptSameSightings) {
     EXPECT_EQ(a[i].buttons, b[i].buttons);
     EXPECT_EQ(a[i].ticks, b[i].ticks);
   }
+}
+
+// Edits a field on row 5 from column 10 and writes how editing ended on row 1.
+class EditOnce : public pc::Program {
+ public:
+  pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
+    sys::Library lib(m);
+    std::int16_t present = 0;
+    sys::MouseInit(lib, present);
+    std::string text = "abcd";
+    std::int16_t used = 0, code = 0, row = 5, col = 10, cursor = 10;
+    sys::EditLine(lib, text, used, code, 0, 0, 0x07, 0x70, row, col, cursor);
+    const std::string result = text + " " + std::to_string(code) + " " + std::to_string(row) + "," +
+                               std::to_string(col) + " " + std::to_string(cursor);
+    sys::PrintAt(lib, result, 1, 1, 0x07);
+    return {};
+  }
+};
+
+std::string EditResult(const std::string& keys) {
+  host::SessionOptions options;
+  options.frontend = "headless";
+  options.program = "editonce";
+  options.keys = keys;
+  options.max_seconds = 60;
+  host::SessionHooks hooks;
+  hooks.before_run = [](pc::Machine& m) {
+    m.programs().Add(
+        "editonce", [] { return std::make_unique<EditOnce>(); }, "EDIT.EXE");
+  };
+  const host::SessionResult result = host::RunSession(options, hooks);
+  EXPECT_EQ(result.end_reason, "program ended") << result.error;
+  return result.screen.substr(0, result.screen.find("  "));
+}
+
+TEST(HeadlessMouse, ClicksIntoTheLineEditor) {
+  EXPECT_EQ(EditResult("{click left 6,12}"), "abcd 1000 6,12 10");
+  EXPECT_EQ(EditResult("{click left 5,12}X{Esc}"), "abXd 27 5,10 13");
+  EXPECT_EQ(EditResult("{click right 5,11}"), "abcd 1001 5,11 10");
 }
 
 }  // namespace

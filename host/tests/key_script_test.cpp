@@ -1,6 +1,7 @@
+#include "host/headless/key_script.h"
+
 #include <gtest/gtest.h>
 
-#include "host/headless/key_script.h"
 #include "host/keys.h"
 
 namespace {
@@ -13,11 +14,11 @@ TEST(KeyScript, KeysAndCombinations) {
     std::uint16_t key;
   };
   const Case cases[] = {
-      {"a", 0x1E61},          {"A", 0x1E41},        {"{Enter}", 0x1C0D},
-      {"{Esc}", 0x011B},      {"{F1}", 0x3B00},     {"{Alt+K}", 0x2500},
-      {"{Ctrl+S}", 0x1F13},   {"{Ctrl+End}", 0x7500}, {"{Shift+F10}", 0x5D00},
-      {"{Shift+Tab}", 0x0F00}, {"{{", 0x1A7B},      {"}}", 0x1B7D},
-      {"ä", 0x0084},          {"{alt+q}", 0x1000},  {"{Del}", 0x5300},
+      {"a", 0x1E61},           {"A", 0x1E41},          {"{Enter}", 0x1C0D},
+      {"{Esc}", 0x011B},       {"{F1}", 0x3B00},       {"{Alt+K}", 0x2500},
+      {"{Ctrl+S}", 0x1F13},    {"{Ctrl+End}", 0x7500}, {"{Shift+F10}", 0x5D00},
+      {"{Shift+Tab}", 0x0F00}, {"{{", 0x1A7B},         {"}}", 0x1B7D},
+      {"ä", 0x0084},           {"{alt+q}", 0x1000},    {"{Del}", 0x5300},
   };
   for (const Case& c : cases) {
     host::ParsedScript p = host::ParseKeyScript(c.script);

@@ -162,7 +162,7 @@ std::int64_t Dos::NowEpoch() const {
 Dos::Dos(Machine& machine) : machine_(machine) {
   const std::string version = machine.settings().Get("dos_version");
   int major = 5, minor = 0;
-  if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) < 1 || major < 2 || major > 9 ||
+  if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) < 1 || major < 2 || major > 99 ||
       minor < 0 || minor > 99) {
     throw std::invalid_argument("dos_version must be MAJOR.MINOR: " + version);
   }
@@ -954,7 +954,15 @@ std::uint16_t Dos::DeviceInfo(std::uint16_t handle, std::uint16_t& info) {
 // --- Devices -----------------------------------------------------------------------------------
 
 void Dos::ConsoleWrite(std::string_view text) {
-  for (char c : text) machine_.video().Teletype(static_cast<std::uint8_t>(c));
+  // Through the video BIOS, so that a graphics mode's teletype draws it too.
+  for (char c : text) {
+    Regs r;
+    r.set_ah(0x0E);
+    r.set_al(static_cast<std::uint8_t>(c));
+    r.set_bl(0x07);
+    r.set_bh(machine_.memory().Read8(0x40, 0x62));
+    machine_.Int(0x10, r);
+  }
   machine_.NoteOutput();
 }
 

@@ -117,6 +117,12 @@ TEST_P(ConsoleWidth, ControlCharactersMoveTheCursorAndRingTheBell) {
   const pc::ToneEvent& bell = bench.machine.speaker().tones().back();
   EXPECT_NEAR(bell.frequency(), 800, 1);
   EXPECT_NEAR(bell.length_ticks, 4, 0.01);
+  // CR LF together end the line once.
+  console.Locate(18, 1);
+  console.Print("a\r\nb\rc");
+  EXPECT_EQ(bench.Row(18), "a");
+  EXPECT_EQ(bench.Row(19), "b");
+  EXPECT_EQ(bench.Row(20), "c");
   // Control characters are not counted as shown: a cursor move does not wrap an item.
   console.Locate(16, W() - 1);
   console.Print(
@@ -258,6 +264,49 @@ TEST(ConsoleInput, BackspaceCrossesARowEnd) {
   EXPECT_EQ(console.LineInput("", true), std::string(37, 'a') + "Z");
   EXPECT_EQ(bench.Row(1), "? " + std::string(37, 'a') + "Z");
   EXPECT_EQ(bench.Row(2), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Lit pixels of one 8×8 character cell of the 320×200 screen (row and column from 1).
+int LitPixels(pc::Machine& machine, int row, int col) {
+  int lit = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (machine.graphics().ReadPixel((col - 1) * 8 + x, (row - 1) * 8 + y) > 0) ++lit;
+    }
+  }
+  return lit;
+}
+
+TEST(Console, GraphicsModesWriteThroughTheVideoBios) {
+  Bench bench;
+  runtime::Console console(bench.machine);
+  console.SetMode(4);
+  EXPECT_EQ(console.columns(), 40);
+  console.Color(3);
+  console.Locate(1, 39);
+  console.Print("ab", "cd");  // "cd" no longer fits row 1
+  EXPECT_GT(LitPixels(bench.machine, 1, 39), 0);
+  EXPECT_GT(LitPixels(bench.machine, 1, 40), 0);
+  EXPECT_GT(LitPixels(bench.machine, 2, 1), 0);
+  EXPECT_EQ(LitPixels(bench.machine, 2, 3), 0);
+  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(console.CursorColumn(), 3);
+  // Past the last row the picture scrolls by a character row.
+  console.Locate(25, 1);
+  console.PrintLine("x");
+  EXPECT_GT(LitPixels(bench.machine, 24, 1), 0);
+  EXPECT_EQ(LitPixels(bench.machine, 25, 1), 0);
+  EXPECT_GT(LitPixels(bench.machine, 1, 1), 0);  // "cd" moved up from row 2
+  console.Cls();
+  EXPECT_EQ(LitPixels(bench.machine, 1, 1), 0);
+  // A colour above the mode's last one counts as the last.
+  console.Color(7);
+  console.Print("\xdb");  // the full block
+  EXPECT_EQ(bench.machine.graphics().ReadPixel(3, 3), 3);
 }
 
 }  // namespace

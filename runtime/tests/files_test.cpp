@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "pc/tests/dos_test_util.h"
 #include "runtime/errors.h"
 #include "runtime/tests/bench.h"
 #include "runtime/text.h"
@@ -180,6 +181,60 @@ TEST_F(FilesTest, FailuresRaiseTheirNumbers) {
   EXPECT_EQ(ErrorOf([&] { files.Kill("NONE.TXT"); }), 53);
   files.Kill("out.txt");
   EXPECT_FALSE(disk.files.count("OUT.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same files on the machine's DOS: drives, names and drive trouble as the machine has them.
+struct DosBench {
+  explicit DosBench(const std::string& a_options = "") {
+    pc::Settings s;
+    EXPECT_FALSE(s.Set("drive.C", c.path()));
+    EXPECT_FALSE(s.Set("drive.A", a.path() + ",floppy" + a_options));
+    bench = std::make_unique<runtime_test::Bench>(s);
+    files = std::make_unique<runtime::Files>(bench->machine);
+  }
+  pc::testing::TempDir c, a;
+  std::unique_ptr<runtime_test::Bench> bench;
+  std::unique_ptr<runtime::Files> files;
+};
+
+TEST(FilesOnDos, NamesMatchWithoutCaseAndItemsRoundTrip) {
+  DosBench dos;
+  dos.c.Write("FUNDQUIZ.TXT", "\"Was ist ein Atom?\",3\r\nja, nein\r\n");
+  dos.files->Open("c:\\fundquiz.txt", runtime::FileMode::kInput, 1);
+  EXPECT_EQ(dos.files->ReadItem(1), "Was ist ein Atom?");
+  EXPECT_EQ(dos.files->ReadNumber(1), 3);
+  EXPECT_EQ(dos.files->LineInput(1), "ja, nein");
+  EXPECT_TRUE(dos.files->Eof(1));
+  dos.files->Close(1);
+
+  dos.files->Open("a:ewigbest.lst", runtime::FileMode::kOutput, 2);
+  dos.files->WriteItem(2, "Anna");
+  dos.files->WriteItem(2, 12);
+  dos.files->Close(2);
+  EXPECT_EQ(dos.a.Read("EWIGBEST.LST"), "Anna\r\n 12 \r\n");
+  dos.files->Kill("A:\\EwigBest.lst");
+  EXPECT_FALSE(dos.a.Exists("EWIGBEST.LST"));
+  EXPECT_EQ(ErrorOf([&] { dos.files->Open("C:\\NOPE\\X.TXT", runtime::FileMode::kInput, 1); }), 76);
+  // DOS answers an open on a drive that does not exist with "path not found".
+  EXPECT_EQ(ErrorOf([&] { dos.files->Open("Q:\\X.TXT", runtime::FileMode::kInput, 1); }), 76);
+}
+
+TEST(FilesOnDos, DriveTroubleRaisesItsError) {
+  DosBench protected_disk(",readonly");
+  EXPECT_EQ(
+      ErrorOf([&] { protected_disk.files->Open("A:\\OUT.TXT", runtime::FileMode::kOutput, 1); }),
+      70);
+  DosBench empty_drive(",notready");
+  auto& m = empty_drive.bench->machine;
+  const std::uint32_t dos_handler = m.Vector(0x24);
+  EXPECT_EQ(ErrorOf([&] { empty_drive.files->Open("A:\\IN.TXT", runtime::FileMode::kInput, 1); }),
+            71);
+  // The program's own critical-error handler is gone again after the call.
+  EXPECT_EQ(m.Vector(0x24), dos_handler);
 }
 
 }  // namespace

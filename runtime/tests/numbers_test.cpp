@@ -79,7 +79,7 @@ TEST(Val, InputItemsMustBeWholeNumbers) {
   }
   EXPECT_TRUE(runtime::ParseNumberItem("", v));
   EXPECT_EQ(v, 0);
-  for (const char* bad : {"abc", "12a", "1 2", ".", "-", "1E", "1,5"}) {
+  for (const char* bad : {"abc", "12a", "1 2", ".", "-", "1E", "1,5", "1E999"}) {
     EXPECT_FALSE(runtime::ParseNumberItem(bad, v)) << bad;
   }
 }

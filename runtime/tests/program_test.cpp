@@ -4,6 +4,7 @@
 
 #include "host/session.h"
 #include "pc/machine.h"
+#include "pc/tests/dos_test_util.h"
 #include "runtime/constant_table.h"
 #include "runtime/tests/bench.h"
 
@@ -47,7 +48,8 @@ TEST(BasicProgram, ARestartResetsVariablesAndKeepsTheScreen) {
   EXPECT_EQ(g_starts, 2);
   EXPECT_EQ(bench.Row(1), "start 1 x 0 first");
   EXPECT_EQ(bench.Row(2), "no line endstart 2 x 0 first");
-  EXPECT_EQ(g_first_draws[0], g_first_draws[1]);  // the generator starts over too
+  EXPECT_EQ(g_first_draws[0], g_first_draws[1]);        // the generator starts over too
+  EXPECT_FALSE(bench.machine.video().cursor_hidden());  // shown again for the DOS prompt
 }
 
 class FailingProgram {
@@ -78,7 +80,9 @@ class TrappingProgram {
 };
 
 TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
+  pc::testing::TempDir c;
   host::SessionOptions options;
+  ASSERT_FALSE(options.settings.Set("drive.C", c.path()));
   options.program = "failing";
   options.frontend = "headless";
   host::SessionHooks hooks;
@@ -88,9 +92,10 @@ TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
   };
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_NE(result.screen.find("Lade\n"), std::string::npos) << result.screen;
-  EXPECT_NE(result.screen.find("Run-time error "), std::string::npos) << result.screen;
-  EXPECT_NE(result.log.find("error"), std::string::npos) << result.log;
+  EXPECT_EQ(result.screen.substr(0, 81), "Lade" + std::string(76, ' ') + "\n");
+  EXPECT_EQ(result.screen.substr(81, 34), "Run-time error 53: File not found ");
+  EXPECT_NE(result.log.find("error 53 File not found"), std::string::npos) << result.log;
+  EXPECT_NE(result.log.find("failing 0 error 53"), std::string::npos) << result.log;
 }
 
 TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
@@ -101,6 +106,42 @@ TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
   const pc::ExitStatus status = bench.machine.RunBuiltin("trap", "");
   EXPECT_EQ(status.runtime_error, 0);
   EXPECT_EQ(bench.Row(1), "Fehler Nummer 70");
+}
+
+}  // namespace
+
+namespace {
+
+int g_file_starts = 0;
+bool g_open_after_restart = true;
+
+class FileRestartProgram {
+ public:
+  explicit FileRestartProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    if (++g_file_starts == 1) {
+      rt_.files.Open("C:\\LOG.TXT", runtime::FileMode::kOutput, 1);
+      rt_.files.WriteItem(1, "vor dem Neustart");
+      rt_.Restart();
+    }
+    g_open_after_restart = rt_.files.IsOpen(1);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+TEST(BasicProgram, ARestartClosesTheOpenFiles) {
+  pc::testing::TempDir c;
+  pc::Settings settings;
+  ASSERT_FALSE(settings.Set("drive.C", c.path()));
+  runtime_test::Bench bench(settings);
+  bench.machine.programs().Add("filer", runtime::ProgramFactoryFor<FileRestartProgram>("filer"),
+                               "FILER.EXE");
+  bench.machine.RunBuiltin("filer", "");
+  EXPECT_EQ(g_file_starts, 2);
+  EXPECT_FALSE(g_open_after_restart);
+  EXPECT_EQ(c.Read("LOG.TXT"), "vor dem Neustart\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The host link of the window and the terminal: holds virtual time to wall time, lets the
+// device handle host input at the machine's polls, and presents the screen at most once a
+// frame when it changed. A program waiting for a key makes the process sleep until input
+// arrives or the next tick is due.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "pc/host_link.h"
+
+namespace host {
+
+// The blink phases of the display: the cursor and blinking characters.
+struct BlinkPhase {
+  bool cursor_on = true;
+  bool attribute_on = true;
+};
+
+// What a front end does for the interactive host.
+class FrontEndDevice {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~FrontEndDevice() = default;
+  // Handles the host events that have arrived, waiting up to `timeout` for the first one.
+  // Returns true when something reached the machine (a key, a pointer move, a halt).
+  virtual bool Pump(pc::Machine& machine, Clock::duration timeout) = 0;
+  virtual void Present(pc::Machine& machine, const BlinkPhase& phase) = 0;
+  // A hash of everything the device shows besides the machine's own screen state (the
+  // pointer, for instance), so that a change of it is presented too.
+  virtual std::uint64_t ExtraSignature(pc::Machine&) { return 0; }
+  virtual Clock::time_point Now() { return Clock::now(); }
+};
+
+class InteractiveHost : public pc::HostLink {
+ public:
+  using Clock = FrontEndDevice::Clock;
+  static constexpr Clock::duration kFrame = std::chrono::microseconds(16667);
+  // How often the device is asked for input while the program keeps busy.
+  static constexpr Clock::duration kPumpInterval = std::chrono::milliseconds(1);
+  // When the program falls this far behind wall time, the pace starts again from now rather
+  // than letting the program race to catch up.
+  static constexpr Clock::duration kMaxLag = std::chrono::milliseconds(200);
+
+  explicit InteractiveHost(FrontEndDevice& device) : device_(device) {}
+
+  void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
+  void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
+
+  // Presents now if the screen changed since the last present (at the run's end, say).
+  void PresentIfChanged(pc::Machine& machine);
+  static BlinkPhase PhaseAt(Clock::duration since_start);
+
+ private:
+  Clock::time_point DueAt(std::uint64_t cycle) const;
+  void Anchor(std::uint64_t cycle, Clock::time_point now);
+  void MaybePresent(pc::Machine& machine, Clock::time_point now, bool force_due = false);
+  // Sleeps until `target` or until input arrives; presents at frame boundaries meanwhile.
+  void SleepUntil(pc::Machine& machine, Clock::time_point target);
+
+  FrontEndDevice& device_;
+  bool anchored_ = false;
+  Clock::time_point start_;
+  Clock::time_point anchor_wall_;
+  std::uint64_t anchor_cycle_ = 0;
+  Clock::time_point next_pump_;
+  Clock::time_point last_present_;
+  bool presented_ = false;
+  std::uint64_t presented_signature_ = 0;
+};
+
+// A hash of what the display shows: video memory changes, mode, page, cursor, palette, DAC.
+std::uint64_t ScreenSignature(pc::Machine& machine);
+
+}  // namespace host

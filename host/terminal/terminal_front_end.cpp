@@ -1,0 +1,321 @@
+#include "host/terminal/terminal_front_end.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+#include "host/interactive/interactive_host.h"
+#include "host/interactive/screen_image.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_picture.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+// --- Restoring the terminal, also from a signal handler ------------------------------------
+termios g_saved_termios;
+volatile std::sig_atomic_t g_termios_saved = 0;
+volatile std::sig_atomic_t g_interrupts = 0;
+volatile std::sig_atomic_t g_hangup = 0;
+constexpr char kRestoreSequence[] =
+    "\033[?1003l\033[?1006l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1049l\r\n";
+
+void RestoreRaw() {
+  if (!g_termios_saved) return;
+  ssize_t ignored = write(STDOUT_FILENO, kRestoreSequence, sizeof kRestoreSequence - 1);
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+void OnCrash(int sig) {
+  RestoreRaw();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void OnInterrupt(int sig) {
+  // The first asks the machine to stop at its next poll; a second, while the program does not
+  // poll, ends the process at once.
+  if (sig == SIGHUP) g_hangup = 1;
+  g_interrupts = g_interrupts + 1;
+  if (g_interrupts > 1) {
+    RestoreRaw();
+    _exit(128 + sig);
+  }
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// curses numbers its colours red before blue; the PC blue before red.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+class TerminalDevice : public FrontEndDevice {
+ public:
+  ~TerminalDevice() override { Close(); }
+
+  std::string Open() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+      return "standard input and output are not a terminal";
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return "cannot read the terminal settings";
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) return "the terminal type is unknown (TERM)";
+    g_termios_saved = 1;
+    g_interrupts = 0;
+    g_hangup = 0;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      old_crash_[i] = std::signal(kCrashSignals[i], OnCrash);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      old_stop_[i] = std::signal(kStopSignals[i], OnInterrupt);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    if (has_colors()) {
+      start_color();
+      full_colours_ = COLORS >= 16 && COLOR_PAIRS > 256;
+      for (int bg = 0; bg < (full_colours_ ? 16 : 8); ++bg)
+        for (int fg = 0; fg < (full_colours_ ? 16 : 8); ++fg)
+          init_pair(static_cast<short>(PairOf(fg, bg)), CursesColour(fg), CursesColour(bg));
+    }
+    mouseinterval(0);
+    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    // Report every pointer move, not only presses (xterm's any-event tracking).
+    std::fputs("\033[?1003h", stdout);
+    std::fflush(stdout);
+    clear();
+    return "";
+  }
+
+  void Close() {
+    if (!screen_) return;
+    std::fputs("\033[?1003l", stdout);
+    std::fflush(stdout);
+    mousemask(0, nullptr);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      std::signal(kCrashSignals[i], old_crash_[i]);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      std::signal(kStopSignals[i], old_stop_[i]);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    g_termios_saved = 0;
+  }
+
+  bool Pump(pc::Machine& machine, Clock::duration timeout) override {
+    bool delivered = CheckSignals(machine);
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    if (!delivered && ms > 0) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      const int n = poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000)));
+      if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) g_hangup = 1;
+      delivered = CheckSignals(machine);
+    }
+    wint_t ch = 0;
+    for (int r; (r = wget_wch(stdscr, &ch)) != ERR;) {
+      delivered |= Handle(machine, r, ch);
+    }
+    if (alt_release_ && Now() >= *alt_release_) {
+      machine.keyboard().SetShiftBit(pc::shift::kAlt, false);
+      alt_release_.reset();
+    }
+    return delivered;
+  }
+
+  std::uint64_t ExtraSignature(pc::Machine&) override { return resizes_; }
+
+  void Present(pc::Machine& machine, const BlinkPhase& phase) override {
+    int term_rows = 0, term_cols = 0;
+    getmaxyx(stdscr, term_rows, term_cols);
+    TerminalPicture pic;
+    graphics_ = !machine.video().mode().text;
+    if (!graphics_) {
+      pic = TextPicture(machine);
+    } else if (RenderScreenImage(machine, phase, image_)) {
+      pic = GraphicsPicture(RgbImage{image_.width, image_.height, image_.pixels.data()}, term_cols,
+                            term_rows);
+    }
+    picture_columns_ = pic.columns;
+    picture_rows_ = pic.rows;
+    if (pic.columns != last_columns_ || pic.rows != last_rows_) {
+      erase();
+      last_columns_ = pic.columns;
+      last_rows_ = pic.rows;
+    }
+    if (graphics_ && pic.cells.empty()) {
+      const std::string note = "graphics mode " + std::to_string(machine.video().mode().width) +
+                               "x" + std::to_string(machine.video().mode().height);
+      erase();
+      mvaddstr(0, 0, note.c_str());
+    }
+    for (int r = 0; r < std::min(pic.rows, term_rows); ++r) {
+      for (int c = 0; c < std::min(pic.columns, term_cols); ++c) {
+        const TerminalCell& cell = pic.at(r, c);
+        attr_t attrs = 0;
+        int fg = cell.fg, bg = cell.bg;
+        if (!full_colours_) {
+          if (fg & 8) attrs |= A_BOLD;
+          fg &= 7;
+          bg &= 7;
+        }
+        if (cell.blink) attrs |= A_BLINK;
+        if (cell.underline) attrs |= A_UNDERLINE;
+        wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), 0};
+        cchar_t cc;
+        setcchar(&cc, text, attrs, has_colors() ? static_cast<short>(PairOf(fg, bg)) : 0, nullptr);
+        mvadd_wch(r, c, &cc);
+      }
+    }
+    if (!graphics_ && pic.cursor_visible && pic.cursor_row < term_rows &&
+        pic.cursor_col < term_cols) {
+      curs_set(pic.cursor_block ? 2 : 1);
+      move(pic.cursor_row, pic.cursor_col);
+    } else {
+      curs_set(0);
+    }
+    refresh();
+  }
+
+ private:
+  int PairOf(int fg, int bg) const { return 1 + fg + (full_colours_ ? 16 : 8) * bg; }
+  static short CursesColour(int c) { return static_cast<short>(kCursesColour[c & 7] + (c & 8)); }
+
+  bool CheckSignals(pc::Machine& machine) {
+    if (g_hangup) {
+      machine.RequestHalt("terminal hung up");
+      return true;
+    }
+    if (g_interrupts) {
+      machine.RequestHalt("interrupted");
+      return true;
+    }
+    return false;
+  }
+
+  void PushKey(pc::Machine& machine, const TerminalKey& key) {
+    if (key.alt) {
+      // The Alt key is down for a combination as on a PC keyboard, then let go.
+      machine.keyboard().SetShiftBit(pc::shift::kAlt, true);
+      alt_release_ = Now() + std::chrono::milliseconds(100);
+    }
+    machine.keyboard().Push(key.word);
+  }
+
+  bool Handle(pc::Machine& machine, int kind, wint_t ch) {
+    if (kind == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        ++resizes_;
+        clear();
+        return false;
+      }
+      if (ch == KEY_MOUSE) return HandleMouse(machine);
+      const char* name = keyname(static_cast<int>(ch));
+      if (auto key = TerminalFunctionKey(static_cast<int>(ch), name ? name : "")) {
+        PushKey(machine, *key);
+        return true;
+      }
+      return false;
+    }
+    if (ch == 3) {  // Ctrl+C ends the run, as in any terminal program
+      machine.RequestHalt("interrupted");
+      return true;
+    }
+    bool alt = false;
+    if (ch == 27) {
+      // Esc followed at once by a character is how a terminal sends Alt with it.
+      wint_t next = 0;
+      const int r = wget_wch(stdscr, &next);
+      if (r == OK) {
+        alt = true;
+        ch = next;
+      } else if (r == KEY_CODE_YES) {
+        if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
+        return Handle(machine, r, next) || true;
+      }
+    }
+    if (auto key = TerminalCharacterKey(static_cast<char32_t>(ch), alt)) {
+      PushKey(machine, *key);
+      return true;
+    }
+    return false;
+  }
+
+  bool HandleMouse(pc::Machine& machine) {
+    MEVENT ev;
+    if (getmouse(&ev) != OK) return false;
+    pc::PointerInput* pointer = machine.pointer_input();
+    if (!pointer) return false;
+    if (!graphics_) {
+      if (ev.y >= picture_rows_ || ev.x >= picture_columns_ || ev.y < 0 || ev.x < 0) return false;
+      pointer->MoveToCell(ev.y + 1, ev.x + 1);
+    } else if (picture_columns_ > 0 && picture_rows_ > 0) {
+      const pc::ModeInfo& mode = machine.video().mode();
+      const int x = std::clamp(ev.x, 0, picture_columns_ - 1) * mode.width / picture_columns_;
+      const int y = std::clamp(ev.y, 0, picture_rows_ - 1) * mode.height / picture_rows_;
+      // The driver counts 640 points across the 320-pixel modes.
+      pointer->MoveToPixel(mode.width == 320 ? x * 2 : x, y);
+    }
+    static const struct {
+      mmask_t press, release;
+      int button;
+    } kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 0},
+                    {BUTTON3_PRESSED, BUTTON3_RELEASED, 1},
+                    {BUTTON2_PRESSED, BUTTON2_RELEASED, 2}};
+    for (const auto& b : kButtons) {
+      if (ev.bstate & b.press) pointer->SetButton(b.button, true);
+      if (ev.bstate & b.release) pointer->SetButton(b.button, false);
+    }
+    return true;
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool full_colours_ = false;
+  bool graphics_ = false;
+  int picture_columns_ = 0, picture_rows_ = 0;
+  int last_columns_ = -1, last_rows_ = -1;
+  std::uint64_t resizes_ = 0;
+  std::optional<Clock::time_point> alt_release_;
+  ScreenImage image_;
+  void (*old_crash_[5])(int) = {};
+  void (*old_stop_[4])(int) = {};
+};
+
+}  // namespace
+
+std::string RunTerminalFrontEnd(pc::Machine& machine, const std::function<void()>& run) {
+  TerminalDevice device;
+  if (std::string err = device.Open(); !err.empty()) return err;
+  InteractiveHost host(device);
+  machine.SetHost(&host);
+  try {
+    run();
+  } catch (...) {
+    machine.SetHost(nullptr);
+    device.Close();
+    throw;
+  }
+  machine.SetHost(nullptr);
+  device.Close();
+  return "";
+}
+
+}  // namespace host

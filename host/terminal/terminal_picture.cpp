@@ -1,0 +1,156 @@
+#include "host/terminal/terminal_picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pc/machine.h"
+#include "pc/text/cp437.h"
+
+namespace host {
+
+namespace {
+constexpr std::array<std::uint32_t, 16> kTextColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  const int dr = int(a >> 16 & 0xFF) - int(b >> 16 & 0xFF);
+  const int dg = int(a >> 8 & 0xFF) - int(b >> 8 & 0xFF);
+  const int db = int(a & 0xFF) - int(b & 0xFF);
+  return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+// A monochrome display shows an attribute as off, normal, bright or reverse, with underline
+// for foreground 1 on the MDA's attribute rules.
+TerminalCell MonoCell(std::uint8_t attr, bool blink_enabled) {
+  TerminalCell cell;
+  cell.blink = blink_enabled && (attr & 0x80);
+  const std::uint8_t fg = attr & 0x07, bg = (attr >> 4) & 0x07;
+  const bool bright = attr & 0x08;
+  if (fg == 0 && bg == 7) {
+    cell.fg = 0;
+    cell.bg = 7;
+  } else if (fg == 0 && bg == 0) {
+    cell.fg = 0;
+    cell.bg = 0;
+  } else {
+    cell.fg = bright ? 15 : 7;
+    cell.bg = 0;
+    cell.underline = fg == 1;
+  }
+  if (!blink_enabled && (attr & 0x80) && cell.bg == 0) cell.bg = 8;
+  return cell;
+}
+}  // namespace
+
+std::uint32_t TextColourRgb(std::uint8_t colour) {
+  return kTextColours[colour & 15];
+}
+
+std::uint8_t NearestTextColour(std::uint32_t rgb) {
+  std::uint8_t best = 0;
+  int best_distance = Distance(rgb, kTextColours[0]);
+  for (std::uint8_t c = 1; c < 16; ++c) {
+    const int d = Distance(rgb, kTextColours[c]);
+    if (d < best_distance) {
+      best = c;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+TerminalPicture TextPicture(pc::Machine& machine) {
+  const pc::Video& video = machine.video();
+  const pc::ModeInfo& mode = video.mode();
+  TerminalPicture pic;
+  pic.columns = mode.columns;
+  pic.rows = mode.rows;
+  pic.cells.resize(static_cast<std::size_t>(pic.columns * pic.rows));
+  const int page = video.active_page();
+  const std::uint16_t seg = video.PageSegment(page);
+  const bool mono = mode.mode == 7 || !video.model().colour;
+  const bool blink_enabled = video.blink_enabled();
+  for (int r = 0; r < pic.rows; ++r) {
+    for (int c = 0; c < pic.columns; ++c) {
+      const auto off = static_cast<std::uint16_t>((r * pic.columns + c) * 2);
+      const std::uint8_t ch = machine.memory().Raw(pc::Memory::Linear(seg, off));
+      const std::uint8_t attr =
+          machine.memory().Raw(pc::Memory::Linear(seg, static_cast<std::uint16_t>(off + 1)));
+      TerminalCell cell;
+      if (mono) {
+        cell = MonoCell(attr, blink_enabled);
+      } else {
+        cell.fg = attr & 0x0F;
+        cell.bg = blink_enabled ? (attr >> 4) & 0x07 : attr >> 4;
+        cell.blink = blink_enabled && (attr & 0x80);
+      }
+      cell.glyph = pc::cp437::kGlyphs[ch];
+      pic.cells[static_cast<std::size_t>(r * pic.columns + c)] = cell;
+    }
+  }
+  int row = 0, col = 0;
+  video.CursorPosition(page, row, col);
+  const std::uint16_t shape = video.cursor_shape();
+  const int start = shape >> 8 & 0x1F, end = shape & 0x1F;
+  pic.cursor_visible = !video.cursor_hidden() && (shape & 0x2000) == 0 && start <= end &&
+                       row >= 0 && row < pic.rows && col >= 0 && col < pic.columns;
+  pic.cursor_row = row;
+  pic.cursor_col = col;
+  pic.cursor_block = end - start + 1 > video.model().char_height / 2;
+  return pic;
+}
+
+TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
+  TerminalPicture pic;
+  if (image.width <= 0 || image.height <= 0 || columns <= 0 || rows <= 0) return pic;
+  // Half blocks are about square: the picture is 4:3 in columns × (2 × rows).
+  int w = columns, h = (columns * 3 + 2) / 4;
+  if (h > rows * 2) {
+    h = rows * 2;
+    w = std::min(columns, (h * 4 + 1) / 3);
+  }
+  h -= h % 2;
+  if (w <= 0 || h <= 0) return pic;
+  pic.columns = w;
+  pic.rows = h / 2;
+  pic.cells.resize(static_cast<std::size_t>(pic.columns * pic.rows));
+
+  // Each terminal pixel stands for a box of screen pixels. Line drawings must stay visible
+  // when shrunk, so the box shows its commonest colour other than the picture's background
+  // when that covers a fair part of it.
+  std::array<int, 16> overall{};
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(image.width * image.height));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = NearestTextColour(image.pixels[i]);
+    ++overall[colours[i]];
+  }
+  const std::uint8_t background =
+      static_cast<std::uint8_t>(std::max_element(overall.begin(), overall.end()) - overall.begin());
+  auto box_colour = [&](int x, int y) {
+    const int x0 = x * image.width / w, x1 = std::max(x0 + 1, (x + 1) * image.width / w);
+    const int y0 = y * image.height / h, y1 = std::max(y0 + 1, (y + 1) * image.height / h);
+    std::array<int, 16> count{};
+    for (int yy = y0; yy < y1; ++yy)
+      for (int xx = x0; xx < x1; ++xx)
+        ++count[colours[static_cast<std::size_t>(yy * image.width + xx)]];
+    const int total = (x1 - x0) * (y1 - y0);
+    int best = -1;
+    for (int c = 0; c < 16; ++c)
+      if (c != background && count[c] > 0 && (best < 0 || count[c] > count[best])) best = c;
+    if (best >= 0 && count[best] * 6 >= total) return static_cast<std::uint8_t>(best);
+    return background;
+  };
+  for (int r = 0; r < pic.rows; ++r) {
+    for (int c = 0; c < pic.columns; ++c) {
+      TerminalCell& cell = pic.cells[static_cast<std::size_t>(r * pic.columns + c)];
+      cell.glyph = U'\u2580';  // upper half block: foreground above, background below
+      cell.fg = box_colour(c, 2 * r);
+      cell.bg = box_colour(c, 2 * r + 1);
+    }
+  }
+  return pic;
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#include "host/tests/front_end_demo.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/session.h"
+#include "pc/machine.h"
+#include "pc/text/cp437.h"
+
+using namespace pc::literals;
+
+namespace host_test {
+
+namespace {
+void Put(pc::Machine& m, int row, int col, std::string_view text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto off = static_cast<std::uint16_t>((row * 80 + col + static_cast<int>(i)) * 2);
+    m.memory().Write8(0xB800, off, static_cast<std::uint8_t>(text[i]));
+    m.memory().Write8(0xB800, static_cast<std::uint16_t>(off + 1), attr);
+  }
+}
+
+class Demo : public pc::Program {
+ public:
+  pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
+    DrawDemoScreen(m);
+    for (int count = 0;;) {
+      m.Poll(pc::PollKind::kKeyboard);
+      auto key = m.keyboard().Pop();
+      m.AfterPoll(!key);
+      if (!key) continue;
+      Put(m, kDemoKeyRow + count++ % 16, 0, DemoKeyText(*key), 0x07);
+      if (*key == 0x011B) return {};
+    }
+  }
+};
+}  // namespace
+
+std::string DemoKeyText(std::uint16_t key) {
+  char text[16];
+  std::snprintf(text, sizeof text, "key %04X", key);
+  return text;
+}
+
+void DrawDemoScreen(pc::Machine& m) {
+  Put(m, 0, 0, "TBX Grüße ÄÖÜ äöü ß § ☺ ♥ ═╗ ░▒▓█"_cp, 0x1E);
+  for (int c = 0; c < 16; ++c) Put(m, 1, c * 2, "##", static_cast<std::uint8_t>(c));
+  for (int b = 0; b < 8; ++b) Put(m, 2, b * 3, " x ", static_cast<std::uint8_t>(b << 4 | 0x0F));
+  Put(m, 2, 30, "blink", 0x8E);
+  m.video().SetCursorPosition(0, kDemoCursorRow, kDemoCursorCol);
+}
+
+void RegisterDemoProgram(pc::ProgramRegistry& programs) {
+  programs.Add(
+      kDemoProgram, [] { return std::make_unique<Demo>(); }, "FEDEMO.EXE");
+}
+
+namespace {
+// The terminal tests start this test executable again inside tmux; with TBX_FRONTEND_DEMO
+// set it runs the demo in that front end instead of the tests.
+struct DemoChild {
+  DemoChild() {
+    const char* frontend = std::getenv("TBX_FRONTEND_DEMO");
+    if (!frontend || !*frontend) return;
+    host::SessionOptions options;
+    options.frontend = frontend;
+    options.program = kDemoProgram;
+    if (const char* adapter = std::getenv("TBX_FRONTEND_ADAPTER"))
+      options.settings.Set("adapter", adapter);
+    host::SessionHooks hooks;
+    hooks.before_run = [](pc::Machine& m) { RegisterDemoProgram(m.programs()); };
+    const host::SessionResult result = host::RunSession(options, hooks);
+    if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
+    std::exit(result.exit_status);
+  }
+} demo_child;
+}  // namespace
+
+}  // namespace host_test

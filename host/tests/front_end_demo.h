@@ -1,0 +1,25 @@
+// A small program for the front-end tests: a screen of known cells (colours, code page 437,
+// a blinking cell, the cursor), then it shows each key word it reads, one a row, until Esc.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+class Machine;
+class ProgramRegistry;
+}  // namespace pc
+
+namespace host_test {
+
+inline constexpr const char* kDemoProgram = "fe-demo";
+inline constexpr int kDemoCursorRow = 5, kDemoCursorCol = 10;  // 0-based
+inline constexpr int kDemoKeyRow = 6;  // the keys read are shown from here down, 16 rows
+
+void RegisterDemoProgram(pc::ProgramRegistry& programs);
+// Draws the demo screen into the machine (the program does this first).
+void DrawDemoScreen(pc::Machine& machine);
+// The text the demo shows for a key word.
+std::string DemoKeyText(std::uint16_t key);
+
+}  // namespace host_test

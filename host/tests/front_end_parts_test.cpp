@@ -1,0 +1,204 @@
+// The pieces of the front ends that need no terminal or display: cells, colours, half-block
+// pictures, the window's keys, geometry and sound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/terminal/terminal_picture.h"
+#include "host/window/speaker_audio.h"
+#include "host/window/window_geometry.h"
+#include "host/window/window_keys.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+
+namespace {
+
+TEST(TerminalPicture, MonochromeAttributes) {
+  pc::Settings settings;
+  ASSERT_FALSE(settings.Set("adapter", "mda"));
+  pc::Machine m(settings);
+  struct Case {
+    std::uint8_t attr;
+    std::uint8_t fg, bg;
+    bool underline, blink;
+  };
+  const Case cases[] = {
+      {0x07, 7, 0, false, false},  {0x0F, 15, 0, false, false}, {0x01, 7, 0, true, false},
+      {0x70, 0, 7, false, false},  {0x00, 0, 0, false, false},  {0x87, 7, 0, false, true},
+      {0x1E, 15, 0, false, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    m.memory().Write8(0xB000, static_cast<std::uint16_t>(i * 2), 'A');
+    m.memory().Write8(0xB000, static_cast<std::uint16_t>(i * 2 + 1), cases[i].attr);
+  }
+  const host::TerminalPicture pic = host::TextPicture(m);
+  ASSERT_EQ(pic.columns, 80);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const host::TerminalCell& cell = pic.at(0, static_cast<int>(i));
+    EXPECT_EQ(cell.fg, cases[i].fg) << std::hex << int(cases[i].attr);
+    EXPECT_EQ(cell.bg, cases[i].bg) << std::hex << int(cases[i].attr);
+    EXPECT_EQ(cell.underline, cases[i].underline) << std::hex << int(cases[i].attr);
+    EXPECT_EQ(cell.blink, cases[i].blink) << std::hex << int(cases[i].attr);
+  }
+}
+
+TEST(TerminalPicture, HiddenCursorAndBrightBackgroundsWithoutBlink) {
+  pc::Machine m{pc::Settings()};
+  m.memory().Write8(0xB800, 1, 0xC1);
+  EXPECT_TRUE(host::TextPicture(m).at(0, 0).blink);
+  pc::Regs r;
+  r.ax = 0x1003;  // blink off: bit 7 selects bright backgrounds
+  r.bx = 0x0000;
+  m.Int(0x10, r);
+  const host::TerminalPicture pic = host::TextPicture(m);
+  EXPECT_FALSE(pic.at(0, 0).blink);
+  EXPECT_EQ(pic.at(0, 0).bg, 12);
+  EXPECT_TRUE(pic.cursor_visible);
+  r.ax = 0x0100;  // cursor shape with bit 5 of the start line: hidden
+  r.cx = 0x2000;
+  m.Int(0x10, r);
+  EXPECT_FALSE(host::TextPicture(m).cursor_visible);
+}
+
+TEST(TerminalPicture, HalfBlocksKeepThinLinesAndTheShape) {
+  // A 640x350 screen, blue, with a one-pixel yellow line across and a red box in a corner.
+  const int w = 640, h = 350;
+  std::vector<std::uint32_t> px(w * h, host::TextColourRgb(1));
+  for (int x = 0; x < w; ++x) px[175 * w + x] = host::TextColourRgb(14);
+  for (int y = 0; y < 35; ++y)
+    for (int x = 0; x < 64; ++x) px[y * w + x] = host::TextColourRgb(4);
+  const host::TerminalPicture pic = host::GraphicsPicture({w, h, px.data()}, 100, 30);
+  // 4:3 in half blocks within 100 x 30 cells: 60 pixel rows, 80 columns.
+  EXPECT_EQ(pic.columns, 80);
+  EXPECT_EQ(pic.rows, 30);
+  int yellow_columns = 0;
+  for (int c = 0; c < pic.columns; ++c) {
+    bool yellow = false;
+    for (int r = 0; r < pic.rows; ++r) yellow |= pic.at(r, c).fg == 14 || pic.at(r, c).bg == 14;
+    yellow_columns += yellow;
+  }
+  EXPECT_EQ(yellow_columns, pic.columns) << "the thin line must stay visible";
+  EXPECT_EQ(pic.at(0, 0).fg, 4);
+  EXPECT_EQ(pic.at(29, 79).bg, 1);
+  EXPECT_EQ(pic.at(0, 0).glyph, U'\u2580');
+  // A terminal too narrow for the height is filled across.
+  const host::TerminalPicture narrow = host::GraphicsPicture({w, h, px.data()}, 40, 50);
+  EXPECT_EQ(narrow.columns, 40);
+  EXPECT_EQ(narrow.rows, 15);
+}
+
+TEST(TerminalPicture, NearestTextColour) {
+  for (std::uint8_t c = 0; c < 16; ++c)
+    EXPECT_EQ(host::NearestTextColour(host::TextColourRgb(c)), c);
+  EXPECT_EQ(host::NearestTextColour(0x5454FC), 9);  // the DAC's bright blue, 6 bits shifted up
+  EXPECT_EQ(host::NearestTextColour(0xA8A8A8), 7);
+  EXPECT_EQ(host::NearestTextColour(0x101010), 0);
+}
+
+SDL_Keysym Key(SDL_Scancode code, SDL_Keycode sym, Uint16 mod) {
+  SDL_Keysym k{};
+  k.scancode = code;
+  k.sym = sym;
+  k.mod = mod;
+  return k;
+}
+
+TEST(WindowKeys, ScanCodesForKeysCharactersFromTextInput) {
+  struct Case {
+    SDL_Keysym key;
+    std::optional<std::uint16_t> word;
+  };
+  const Case cases[] = {
+      {Key(SDL_SCANCODE_F1, SDLK_F1, 0), 0x3B00},
+      {Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT), 0x5D00},
+      {Key(SDL_SCANCODE_F2, SDLK_F2, KMOD_LALT), 0x6900},
+      {Key(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL), 0x7500},
+      {Key(SDL_SCANCODE_UP, SDLK_UP, KMOD_RSHIFT), 0x4800},
+      {Key(SDL_SCANCODE_K, SDLK_k, KMOD_LALT), 0x2500},
+      // Alt names the key where it lies: Alt with the key right of T is Alt+Y on any layout.
+      {Key(SDL_SCANCODE_Y, SDLK_z, KMOD_LALT), 0x1500},
+      {Key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), 0x7800},
+      {Key(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), 0x1F13},
+      {Key(SDL_SCANCODE_RETURN, SDLK_RETURN, 0), 0x1C0D},
+      {Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0), 0x011B},
+      {Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT), 0x0F00},
+      {Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0), 0x0E08},
+      {Key(SDL_SCANCODE_KP_8, SDLK_KP_8, 0), 0x4800},
+      {Key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), std::nullopt},  // a digit, as text
+      {Key(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), std::nullopt},     // a character, as text
+      {Key(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), std::nullopt},       // AltGr+Q types @
+      {Key(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), std::nullopt},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(host::WindowKeyDown(cases[i].key), cases[i].word) << "case " << i;
+  }
+  // A German keyboard's text: ä ö ü ß, § (Shift+3) and " (Shift+2).
+  EXPECT_EQ(host::WindowTextInput("äöüß§\"@"),
+            (std::vector<std::uint16_t>{0x0084, 0x0094, 0x0081, 0x00E1, 0x0015, 0x2822, 0x0340}));
+  EXPECT_TRUE(host::WindowTextInput("€\t").empty());
+}
+
+TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
+  namespace s = pc::shift;
+  EXPECT_EQ(host::WindowShiftFlags(KMOD_LALT, 0), s::kAlt);
+  EXPECT_EQ(host::WindowShiftFlags(KMOD_RALT, 0), 0);  // AltGr
+  EXPECT_EQ(host::WindowShiftFlags(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL), 0),
+            s::kLeftShift | s::kCtrl);
+  EXPECT_EQ(
+      host::WindowShiftFlags(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM), s::kAlt | s::kInsert),
+      s::kCapsLock | s::kNumLock | s::kInsert);
+}
+
+TEST(WindowGeometry, FourThreeWithWholeMultiplesFirst) {
+  using host::WindowRect;
+  EXPECT_EQ(host::DisplayRect(1440, 1080, 720, 400, true), (WindowRect{0, 0, 1440, 1080}));
+  EXPECT_EQ(host::DisplayRect(740, 555, 720, 400, true), (WindowRect{10, 7, 720, 540}));
+  EXPECT_EQ(host::DisplayRect(1000, 600, 640, 480, true), (WindowRect{100, 0, 800, 600}));
+  EXPECT_EQ(host::DisplayRect(800, 800, 320, 200, true), (WindowRect{0, 100, 800, 600}));
+  EXPECT_EQ(host::DisplayRect(720, 400, 720, 400, false), (WindowRect{0, 0, 720, 400}));
+  int w = 0, h = 0;
+  host::IntegerPrescale(320, 200, WindowRect{0, 0, 640, 480}, w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 600);
+  host::InitialWindowSize(720, 400, 1728, 972, w, h);
+  EXPECT_EQ(w, 720);
+  EXPECT_EQ(h, 540);
+  host::InitialWindowSize(720, 400, 2000, 1200, w, h);
+  EXPECT_EQ(w, 1440);
+  EXPECT_EQ(h, 1080);
+  int fx = 0, fy = 0;
+  const WindowRect r = host::DisplayRect(1000, 600, 640, 480, true);
+  EXPECT_TRUE(host::WindowToFrame(r, 640, 480, 100, 0, fx, fy));
+  EXPECT_EQ(fx, 0);
+  EXPECT_TRUE(host::WindowToFrame(r, 640, 480, 899, 599, fx, fy));
+  EXPECT_EQ(fx, 639);
+  EXPECT_EQ(fy, 479);
+  EXPECT_FALSE(host::WindowToFrame(r, 640, 480, 99, 10, fx, fy));
+}
+
+TEST(SpeakerAudio, SquareWaveAtThePitFrequencyFilteredAndRamped) {
+  const int rate = 48000;
+  auto run = [&](double frequency, int count, bool on, host::SpeakerAudio::Wave& wave) {
+    std::vector<float> out(static_cast<std::size_t>(count));
+    wave.Fill(out.data(), count, rate, on, frequency);
+    return out;
+  };
+  host::SpeakerAudio::Wave wave;
+  const std::vector<float> tone = run(440.0, rate, true, wave);
+  int rises = 0;
+  for (int i = 1; i < rate; ++i) rises += tone[i - 1] < 0 && tone[i] >= 0;
+  EXPECT_NEAR(rises, 440, 2);
+  for (float s : tone) EXPECT_LE(std::abs(s), 0.25f);
+  // Off: the sound fades out within a few milliseconds, without a jump.
+  const std::vector<float> after = run(440.0, rate / 100, false, wave);
+  EXPECT_NEAR(after.back(), 0.0f, 1e-3f);
+  // A tone near the top of hearing comes out much weaker than its square wave would be.
+  host::SpeakerAudio::Wave high;
+  const std::vector<float> shrill = run(15000.0, rate / 10, true, high);
+  float peak = 0;
+  for (std::size_t i = rate / 100; i < shrill.size(); ++i)
+    peak = std::max(peak, std::abs(shrill[i]));
+  EXPECT_LT(peak, 0.12f);  // the square itself peaks at 0.2
+}
+
+}  // namespace

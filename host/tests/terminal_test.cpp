@@ -1,0 +1,253 @@
+// The terminal front end seen through tmux: the test executable runs the demo program in a
+// tmux pane, and the pane's cells (characters and colours) are compared with the machine's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/headless/screen_dump.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/tests/front_end_demo.h"
+#include "pc/machine.h"
+#include "pc/text/cp437.h"
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// One tmux server of our own with one pane running the demo in the terminal front end.
+class TmuxPane {
+ public:
+  TmuxPane(int columns, int rows, const std::string& adapter = "vga") {
+    socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
+    dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
+    Run("mkdir -p " + Quote(dir_));
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n > 0 ? n : 0] = 0;
+    const std::string inner = "stty -g > " + Quote(dir_ + "/before") +
+                              "; TBX_FRONTEND_DEMO=terminal " + "TBX_FRONTEND_ADAPTER=" + adapter +
+                              " ASAN_OPTIONS=detect_leaks=0 " + Quote(self) + " 2>" +
+                              Quote(dir_ + "/stderr") + "; echo EXIT=$?; stty -g > " +
+                              Quote(dir_ + "/after") + "; sleep 60";
+    Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " -e TERM=xterm-256color -e LANG=C.UTF-8 sh -c " + Quote(inner));
+  }
+  ~TmuxPane() {
+    Tmux("kill-server");
+    Run("rm -rf " + Quote(dir_));
+  }
+
+  std::string Tmux(const std::string& args) {
+    return Run("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  }
+  std::string Capture(bool escapes = false) {
+    return Tmux(std::string("capture-pane -p") + (escapes ? " -e" : ""));
+  }
+  // Waits until the pane shows `text` (up to 10 s).
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Capture().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::string File(const std::string& name) {
+    std::ifstream in(dir_ + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  int ProgramPid() {
+    const std::string shell = Tmux("display -p '#{pane_pid}'");
+    std::ifstream children("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
+                           std::to_string(std::stoi(shell)) + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::string socket_, dir_;
+};
+
+bool HaveTmux() {
+  return !Run("command -v tmux").empty();
+}
+
+// A pane cell as capture-pane -e shows it: the character and the SGR colours (0..15, -1 for
+// the terminal's default).
+struct PaneCell {
+  std::string text;
+  int fg = -1, bg = -1;
+  bool blink = false;
+};
+
+std::vector<std::vector<PaneCell>> ParseCapture(const std::string& capture) {
+  std::vector<std::vector<PaneCell>> rows;
+  int fg = -1, bg = -1;
+  bool blink = false;
+  std::istringstream lines(capture);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<PaneCell> row;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '\033' && i + 1 < line.size() && line[i + 1] == '[') {
+        const std::size_t end = line.find('m', i);
+        std::vector<int> codes;
+        std::stringstream params(line.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(params, p, ';');)
+          codes.push_back(p.empty() ? 0 : std::stoi(p));
+        if (codes.empty()) codes.push_back(0);
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+          const int c = codes[k];
+          if (c == 0)
+            fg = bg = -1, blink = false;
+          else if (c == 5)
+            blink = true;
+          else if (c == 25)
+            blink = false;
+          else if (c >= 30 && c <= 37)
+            fg = c - 30;
+          else if (c >= 90 && c <= 97)
+            fg = c - 90 + 8;
+          else if (c >= 40 && c <= 47)
+            bg = c - 40;
+          else if (c >= 100 && c <= 107)
+            bg = c - 100 + 8;
+          else if (c == 39)
+            fg = -1;
+          else if (c == 49)
+            bg = -1;
+          else if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+            (c == 38 ? fg : bg) = codes[k + 2];
+            k += 2;
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      std::size_t len = 1;
+      const auto b = static_cast<unsigned char>(line[i]);
+      if (b >= 0xF0)
+        len = 4;
+      else if (b >= 0xE0)
+        len = 3;
+      else if (b >= 0xC0)
+        len = 2;
+      row.push_back(PaneCell{line.substr(i, len), fg, bg, blink});
+      i += len;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// curses colour numbers (red before blue) as PC text colours.
+int PcColour(int curses) {
+  static const int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return curses < 0 ? -1 : kMap[curses & 7] + (curses & 8);
+}
+
+TEST(TerminalFrontEnd, ShowsTextCellsColoursAndCursor) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(90, 30);
+  ASSERT_TRUE(pane.WaitFor("TBX Gr")) << pane.Capture() << pane.File("stderr");
+
+  pc::Machine machine{pc::Settings()};
+  host_test::DrawDemoScreen(machine);
+  const host::TerminalPicture expected = host::TextPicture(machine);
+  const auto rows = ParseCapture(pane.Capture(true));
+  ASSERT_GE(rows.size(), 3u);
+  for (int r = 0; r < 3; ++r) {
+    std::string got, want;
+    for (int c = 0; c < 40; ++c) {
+      const host::TerminalCell& cell = expected.at(r, c);
+      std::string glyph;
+      pc::cp437::AppendUtf8(glyph, cell.glyph);
+      want += glyph;
+      got += c < static_cast<int>(rows[r].size()) ? rows[r][c].text : " ";
+      if (c >= static_cast<int>(rows[r].size())) continue;
+      EXPECT_EQ(PcColour(rows[r][c].fg), cell.fg) << "row " << r << " col " << c;
+      EXPECT_EQ(PcColour(rows[r][c].bg), cell.bg) << "row " << r << " col " << c;
+      EXPECT_EQ(rows[r][c].blink, cell.blink) << "row " << r << " col " << c;
+    }
+    EXPECT_EQ(got, want) << "row " << r;
+  }
+  EXPECT_EQ(pane.Tmux("display -p '#{cursor_x},#{cursor_y}'"),
+            std::to_string(host_test::kDemoCursorCol) + "," +
+                std::to_string(host_test::kDemoCursorRow) + "\n");
+}
+
+TEST(TerminalFrontEnd, DecodesKeysAndRestoresTheTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(90, 30);
+  ASSERT_TRUE(pane.WaitFor("TBX Gr")) << pane.Capture();
+  struct Case {
+    const char* keys;  // tmux send-keys arguments
+    std::uint16_t word;
+  };
+  const Case cases[] = {
+      {"a", 0x1E61},     {"-l 'ä'", 0x0084}, {"-l '§'", 0x0015}, {"F5", 0x3F00},
+      {"S-F10", 0x5D00}, {"C-F2", 0x5F00},   {"M-k", 0x2500},    {"M-1", 0x7800},
+      {"C-Up", 0x8D00},  {"C-End", 0x7500},  {"Home", 0x4700},   {"DC", 0x5300},
+      {"BTab", 0x0F00},  {"C-s", 0x1F13},    {"Enter", 0x1C0D},  {"BSpace", 0x0E08},
+  };
+  for (const Case& c : cases) {
+    pane.Tmux(std::string("send-keys ") + c.keys);
+    EXPECT_TRUE(pane.WaitFor(host_test::DemoKeyText(c.word))) << c.keys << "\n" << pane.Capture();
+  }
+  // A resized terminal is drawn again.
+  pane.Tmux("resize-window -x 100 -y 35");
+  EXPECT_TRUE(pane.WaitFor("TBX Gr"));
+  // Esc alone, after the short wait that tells it from an Alt combination, ends the demo.
+  pane.Tmux("send-keys Escape");
+  ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture();
+  EXPECT_EQ(pane.File("before"), pane.File("after"));
+  EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+}
+
+TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  {
+    TmuxPane pane(90, 30);
+    ASSERT_TRUE(pane.WaitFor("TBX Gr"));
+    pane.Tmux("send-keys C-c");
+    ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture();
+    EXPECT_EQ(pane.File("before"), pane.File("after"));
+  }
+  {
+    TmuxPane pane(90, 30);
+    ASSERT_TRUE(pane.WaitFor("TBX Gr"));
+    const int pid = pane.ProgramPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGSEGV);
+    ASSERT_TRUE(pane.WaitFor("EXIT=139")) << pane.Capture();
+    EXPECT_EQ(pane.File("before"), pane.File("after"));
+    EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+  }
+}
+
+}  // namespace

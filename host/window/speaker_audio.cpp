@@ -1,0 +1,77 @@
+#include "host/window/speaker_audio.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "pc/speaker.h"
+
+namespace host {
+
+namespace {
+// The integral of a square wave of period 1 (+1 for the first half, -1 for the second).
+double SquareIntegral(double phase) {
+  return phase < 0.5 ? phase : 1.0 - phase;
+}
+}  // namespace
+
+void SpeakerAudio::Wave::Fill(float* out, int count, int rate, bool on, double frequency) {
+  constexpr double kVolume = 0.2;
+  // Each sample is the square wave's mean over the sample's interval, which keeps most of
+  // its harmonics above half the rate out; a one-pole low-pass at 6 kHz softens it further.
+  // A 2 ms ramp in and out avoids clicks.
+  const double alpha = 1.0 - std::exp(-2.0 * M_PI * 6000.0 / rate);
+  const double ramp = 1.0 / (0.002 * rate);
+  const bool audible = on && frequency >= 20.0 && frequency < rate / 2.0;
+  const double step = audible ? frequency / rate : 0.0;
+  for (int i = 0; i < count; ++i) {
+    level = audible ? std::min(1.0, level + ramp) : std::max(0.0, level - ramp);
+    double square = 0;
+    if (level > 0 && step > 0) {
+      double next = phase + step;
+      next -= std::floor(next);
+      square = (SquareIntegral(next) - SquareIntegral(phase)) / step;
+      phase = next;
+    }
+    filtered += alpha * (square * level * kVolume - filtered);
+    out[i] = static_cast<float>(filtered);
+  }
+}
+
+SpeakerAudio::SpeakerAudio(pc::Speaker& speaker) : speaker_(speaker) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = rate_;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &SpeakerAudio::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  rate_ = have.freq;
+  speaker_.SetListener([this](bool on, double frequency) {
+    frequency_.store(frequency);
+    on_.store(on);
+  });
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SpeakerAudio::~SpeakerAudio() {
+  if (!device_) return;
+  speaker_.SetListener(nullptr);
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SpeakerAudio::Callback(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SpeakerAudio*>(self);
+  audio->wave_.Fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)),
+                    audio->rate_, audio->on_.load(), audio->frequency_.load());
+}
+
+}  // namespace host

@@ -1,0 +1,287 @@
+#include "host/window/window_front_end.h"
+
+#include <SDL.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "host/interactive/interactive_host.h"
+#include "host/png_output.h"
+#include "host/terminal/terminal_picture.h"
+#include "host/window/speaker_audio.h"
+#include "host/window/window_geometry.h"
+#include "host/window/window_keys.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+// A file name for a screenshot in the current folder that does not overwrite an older one.
+std::string ScreenshotName() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "tbx-%Y%m%d-%H%M%S", &local);
+  std::string name = std::string(stamp) + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n)
+    name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+class WindowDevice : public FrontEndDevice {
+ public:
+  explicit WindowDevice(const WindowOptions& options) : options_(options) {}
+  ~WindowDevice() override { Close(); }
+
+  std::string Open(pc::Machine& machine) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    video_open_ = true;
+    int w = options_.width, h = options_.height;
+    if (w <= 0 || h <= 0) {
+      SDL_DisplayMode desktop{};
+      int max_w = 1280, max_h = 960;
+      if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        max_w = desktop.w * 9 / 10;
+        max_h = desktop.h * 9 / 10;
+      }
+      InitialWindowSize(720, 400, max_w, max_h, w, h);
+    }
+    window_ = SDL_CreateWindow("TBX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
+    SDL_StartTextInput();
+    if (machine.settings().GetBool("sound"))
+      audio_ = std::make_unique<SpeakerAudio>(machine.speaker());
+    return "";
+  }
+
+  void Close() {
+    audio_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    frame_ = sharp_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) {
+      SDL_StopTextInput();
+      SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    if (video_open_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_open_ = false;
+  }
+
+  bool Pump(pc::Machine& machine, Clock::duration timeout) override {
+    bool delivered = false;
+    SDL_Event ev;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    int got = ms > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) : SDL_PollEvent(&ev);
+    while (got) {
+      delivered |= Handle(machine, ev);
+      got = SDL_PollEvent(&ev);
+    }
+    return delivered;
+  }
+
+  std::uint64_t ExtraSignature(pc::Machine&) override { return redraws_; }
+
+  void Present(pc::Machine& machine, const BlinkPhase& phase) override {
+    if (!RenderScreenImage(machine, phase, image_)) {
+      // No picture of this mode: an empty screen of the mode's size.
+      const pc::ModeInfo& mode = machine.video().mode();
+      image_.width = mode.text ? mode.columns * 9 : mode.width;
+      image_.height = mode.text ? mode.rows * 16 : mode.height;
+      image_.pixels.assign(static_cast<std::size_t>(image_.width * image_.height), 0);
+    }
+    int win_w = 0, win_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
+    display_ = DisplayRect(win_w, win_h, image_.width, image_.height, options_.aspect_4_3);
+    frame_w_ = image_.width;
+    frame_h_ = image_.height;
+    mode_ = machine.video().mode();
+
+    EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_TEXTUREACCESS_STREAMING,
+                  SDL_ScaleModeNearest);
+    SDL_UpdateTexture(frame_, nullptr, image_.pixels.data(), image_.width * 4);
+    int sharp_w = 0, sharp_h = 0;
+    IntegerPrescale(image_.width, image_.height, display_, sharp_w, sharp_h);
+    EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_TEXTUREACCESS_TARGET,
+                  SDL_ScaleModeLinear);
+
+    const std::uint32_t border = TextColourRgb(machine.video().border_colour());
+    SDL_Texture* shown = frame_;
+    if (sharp_ && (sharp_w != image_.width || sharp_h != image_.height)) {
+      SDL_SetRenderTarget(renderer_, sharp_);
+      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      shown = sharp_;
+    }
+    SDL_SetRenderDrawColor(renderer_, border >> 16 & 0xFF, border >> 8 & 0xFF, border & 0xFF, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{display_.x, display_.y, display_.w, display_.h};
+    SDL_RenderCopy(renderer_, shown, nullptr, &dst);
+    if (options_.after_present) {
+      ScreenImage shot;
+      shot.width = win_w;
+      shot.height = win_h;
+      shot.pixels.resize(static_cast<std::size_t>(win_w * win_h));
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot.pixels.data(),
+                           win_w * 4);
+      for (auto& p : shot.pixels) p &= 0xFFFFFF;
+      options_.after_present(shot, phase);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, int access,
+                     SDL_ScaleMode scale) {
+    if (texture && size == std::pair{w, h}) return;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, w, h);
+    if (texture) SDL_SetTextureScaleMode(texture, scale);
+    size = {w, h};
+  }
+
+  void ToggleFullScreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ++redraws_;
+  }
+
+  void Screenshot(pc::Machine& machine) {
+    const std::string name = ScreenshotName();
+    const std::string err = WriteScreenPng(machine, name);
+    SDL_SetWindowTitle(window_, err.empty() ? ("TBX - " + name).c_str() : ("TBX - " + err).c_str());
+  }
+
+  bool Handle(pc::Machine& machine, const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        machine.RequestHalt("window closed");
+        return true;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+          machine.RequestHalt("window closed");
+          return true;
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys held when the window loses the focus are never seen released.
+          machine.keyboard().SetShiftFlags(machine.keyboard().ShiftFlags() & 0xF0);
+        }
+        ++redraws_;
+        return false;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const SDL_Keysym& key = ev.key.keysym;
+        machine.keyboard().SetShiftFlags(
+            WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags()));
+        if (ev.type == SDL_KEYUP) return true;
+        const bool left_alt_only = (key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL);
+        if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
+            (key.mod & KMOD_ALT)) {
+          if (!ev.key.repeat) ToggleFullScreen();
+          return false;
+        }
+        if (key.scancode == SDL_SCANCODE_PRINTSCREEN ||
+            (key.scancode == SDL_SCANCODE_S && (key.mod & KMOD_CTRL) && (key.mod & KMOD_ALT))) {
+          if (!ev.key.repeat) Screenshot(machine);
+          return false;
+        }
+        (void)left_alt_only;
+        if (auto word = WindowKeyDown(key)) {
+          machine.keyboard().Push(*word);
+          return true;
+        }
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
+        return true;
+      case SDL_MOUSEMOTION:
+        return MovePointer(machine, ev.motion.x, ev.motion.y);
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        MovePointer(machine, ev.button.x, ev.button.y);
+        pc::PointerInput* pointer = machine.pointer_input();
+        const int button = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                           : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                           : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
+        if (pointer && button >= 0) pointer->SetButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  bool MovePointer(pc::Machine& machine, int wx, int wy) {
+    pc::PointerInput* pointer = machine.pointer_input();
+    if (!pointer || frame_w_ <= 0) return false;
+    // Window points to output pixels (they differ on high-density displays).
+    int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window_, &win_w, &win_h);
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    if (win_w > 0 && win_h > 0) {
+      wx = wx * out_w / win_w;
+      wy = wy * out_h / win_h;
+    }
+    int fx = 0, fy = 0;
+    if (!WindowToFrame(display_, frame_w_, frame_h_, wx, wy, fx, fy)) return false;
+    if (mode_.text) {
+      pointer->MoveToCell(fy * mode_.rows / frame_h_ + 1, fx * mode_.columns / frame_w_ + 1);
+    } else {
+      const int x = fx * mode_.width / frame_w_, y = fy * mode_.height / frame_h_;
+      pointer->MoveToPixel(mode_.width == 320 ? x * 2 : x, y);
+    }
+    return true;
+  }
+
+  WindowOptions options_;
+  bool video_open_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;
+  SDL_Texture* sharp_ = nullptr;
+  std::pair<int, int> frame_size_, sharp_size_;
+  std::unique_ptr<SpeakerAudio> audio_;
+  ScreenImage image_;
+  WindowRect display_;
+  int frame_w_ = 0, frame_h_ = 0;
+  pc::ModeInfo mode_;
+  std::uint64_t redraws_ = 0;
+};
+
+}  // namespace
+
+std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>& run) {
+  return RunWindowFrontEnd(machine, run, WindowOptions{});
+}
+
+std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>& run,
+                              const WindowOptions& options) {
+  WindowDevice device(options);
+  if (std::string err = device.Open(machine); !err.empty()) return err;
+  InteractiveHost host(device);
+  machine.SetHost(&host);
+  try {
+    run();
+  } catch (...) {
+    machine.SetHost(nullptr);
+    throw;
+  }
+  host.PresentIfChanged(machine);
+  machine.SetHost(nullptr);
+  return "";
+}
+
+}  // namespace host
