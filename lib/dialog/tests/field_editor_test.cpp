@@ -43,6 +43,8 @@ TEST(EditField, HowTheFieldIsLeft) {
       {"Alt", "{End}x{Esc}", "", 5, "\x1b", "Alt"},
       {"Alt", "{Alt+C}Neu{F9}", "PHC", 5, "C", "Alt"},
       {"", "j", "", 1, "\r", "j"},  // a one-cell field is confirmed by the character
+      {"Langer Text", "{Esc}", "", 5, "\x1b", "Langer Text"},  // longer than the field: kept
+      {"Langer Text", "{Enter}", "", 5, "\r", "Lange"},        // unless replaced
       {"Alt", "{mouse 12,40}{press left}{wait 2}{release left}", "", 5, "\r", "Alt"},
   };
   for (const Case& c : cases) {
