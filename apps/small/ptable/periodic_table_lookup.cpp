@@ -1,12 +1,11 @@
 #include "apps/small/ptable/periodic_table_lookup.h"
 
-#include "apps/small/ptable/screen_block.h"
-#include "lib/system/graphics.h"
 #include "lib/system/number_picture.h"
 #include "lib/system/system_helpers.h"
 #include "pc/machine.h"
 #include "pc/text/cp437.h"
 #include "runtime/errors.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
@@ -17,7 +16,7 @@ using namespace pc::literals;
 
 namespace {
 
-constexpr std::uint8_t kEga640Mode = 0x10;
+constexpr int kEga640Screen = 9;
 constexpr int kRaised = 2;
 // The EGA colour values of the sixteen text colours (the mode's default palette).
 constexpr std::int16_t kEgaColours[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
@@ -85,7 +84,10 @@ std::string DensityUnit(const ElementRecord& record) {
 }
 
 PeriodicTableLookup::PeriodicTableLookup(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+    : rt_(rt),
+      lib_(rt.machine),
+      frame_(rt, lib_),
+      graphics_(rt.machine, [](int number) { runtime::Raise(number); }) {}
 
 void PeriodicTableLookup::SetGraphicsColours(int foreground, int background) {
   if (frame_.hercules()) return;
@@ -93,19 +95,19 @@ void PeriodicTableLookup::SetGraphicsColours(int foreground, int background) {
     // Black on white: glyph pixels keep the value 15 (so that exclusive-or still changes the
     // glyph alone) and palette registers 15 and 0 trade black and white.
     rt_.console.Color(15, 0);
-    sys::SetPaletteReg(lib_, 15, kEgaBlack);
-    sys::SetPaletteReg(lib_, 0, kEgaWhite);
+    graphics_.Palette(15, kEgaBlack);
+    graphics_.Palette(0, kEgaWhite);
     return;
   }
   rt_.console.Color(foreground & 0x0F, 0);
-  sys::SetPaletteReg(lib_, 0, kEgaColours[background & 0x0F]);
+  graphics_.Palette(0, kEgaColours[background & 0x0F]);
 }
 
 void PeriodicTableLookup::Main() {
   frame_.CheckStartDisplay(frame::Detection::kFull);
-  rt_.console.SetMode(kEga640Mode);
-  // The run time refuses the 640x350 screen on an adapter that has none.
-  if (rt_.machine.video().mode().mode != kEga640Mode) rt_.Error(runtime::err::kIllegalFunctionCall);
+  // An adapter without the 640x350 screen ends the program with an illegal function call.
+  graphics_.Screen(kEga640Screen);
+  rt_.console.Resync();
   SetGraphicsColours(15, 5);
   rt_.console.Cls();
   ShowTitle();
@@ -245,14 +247,14 @@ void PeriodicTableLookup::DrawSuperscriptText(int row, int column, int count,
     con.Print(" ");
     con.Locate(1, 1);
     con.Print(runtime::Mid(text, k, 1));
-    ScreenBlock glyph;
-    glyph.Get(lib_, 0, 0, 7, 13);
+    std::vector<std::int16_t> glyph(graphics_.BlockWords(8, 14));
+    graphics_.Get(0, 0, 7, 13, glyph);
     con.Locate(1, 1);
     con.Print(" ");
     int y = row * 14 + 4;
     if (mode == kRaised) y -= 14;
     const int x = (k - 1) * 8 + column * 8;
-    glyph.PutXor(lib_, x - 8, y - 8);
+    graphics_.Put(x - 8, y - 8, glyph, runtime::PutAction::kXor);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "apps/small/frame/program_frame.h"
 #include "apps/small/ptable/periodic_table_data.h"
 #include "lib/system/library.h"
+#include "runtime/graphics/graphics.h"
 
 namespace runtime {
 class Runtime;
@@ -33,6 +34,7 @@ class PeriodicTableLookup {
   runtime::Runtime& rt_;
   sys::Library lib_;
   frame::ProgramFrame frame_;
+  runtime::Graphics graphics_;
 };
 
 // The unit after a density: gases (boiling below 22 degrees) in g/l. A boiling point of 0 that
