@@ -185,8 +185,7 @@ namespace {
 
 TEST(PeriodicTableLookup, AnAdapterWithoutTheScreenEndsWithIllegalFunctionCall) {
   for (const char* adapter : {"cga", "hercules", "mda"}) {
-    const host::SessionResult result =
-        host::RunSession(apps_test::Options("ptable", "x", adapter));
+    const host::SessionResult result = host::RunSession(apps_test::Options("ptable", "x", adapter));
     EXPECT_EQ(result.exit_status, 3) << adapter;
     EXPECT_NE(result.log.find("error"), std::string::npos) << adapter;
   }
