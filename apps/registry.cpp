@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/masscalc/masscalc.h"
 #include "pc/program.h"
@@ -12,6 +13,8 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSCALC.EXE");
   registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
                "ELEMENTE.EXE");
+  // Equation programs.
+  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
 }
 
 }  // namespace apps
