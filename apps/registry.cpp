@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/equations/eqdrill/eqdrill.h"
 #include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/masscalc/masscalc.h"
@@ -15,6 +16,7 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "ELEMENTE.EXE");
   // Equation programs.
   registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
+  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
 }
 
 }  // namespace apps
