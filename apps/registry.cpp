@@ -2,6 +2,7 @@
 
 #include "apps/equations/eqdrill/eqdrill.h"
 #include "apps/equations/eqsolve/eqsolve.h"
+#include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/masscalc/masscalc.h"
 #include "pc/program.h"
@@ -17,6 +18,7 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   // Equation programs.
   registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
   registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
+  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
 }
 
 }  // namespace apps
