@@ -33,6 +33,9 @@ class Graphics {
  public:
   explicit Graphics(pc::Machine& machine) : machine_(machine) {}
 
+  // Whether the screen is in a graphics mode.
+  bool Available() const;
+
   void Pset(int x, int y, int colour);
   int Point(int x, int y);  // -1 outside the screen
   // A straight line, both end points included.

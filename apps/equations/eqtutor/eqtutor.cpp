@@ -51,6 +51,11 @@ void Eqtutor::RunEquationTutorial() {
   frame.CheckStartDisplay(frame::Detection::kShort);
   frame.SetUpScreen(40, {6, 1, 1});
   con.SetMode(kGraphics320);
+  if (!graphics.Available()) {
+    // A card without the 320x200 screen (a Hercules card without CGA emulation).
+    frame.LeaveBlock();
+    frame.ExitProgram();
+  }
   SetGraphicsColours(9, 0, false);
   con.Cls();
   renderer.CaptureGlyphSprites();
