@@ -133,6 +133,11 @@ TEST(Eqdrill, WaterHintsAndMarks) {
       RunProgram("eqdrill", to_water + "2{Right}1{Right}3{Enter}{Enter}2{Enter}{Esc}");
   EXPECT_EQ(counted.Row(11).substr(0, 3), " 1 ");
 
+  // After a first digit Left only goes back to the slot's own mark; on the first slot it stays.
+  ProgramRun left = RunProgram("eqdrill", to_water + "4{Left}5{Right}{Left}{Left}3");
+  EXPECT_EQ(left.Row(10), "    3 H  + ? O  ══► ? H O");
+  EXPECT_EQ(left.Row(12), "    ↑");
+
   // Several wrong: the offer of the solution, "A" shows it above the marks.
   ProgramRun several = RunProgram("eqdrill", to_water + "{Enter}{Enter}");
   EXPECT_EQ(several.Row(15), " Die Koeffizienten, die Du falsch ein-");
