@@ -10,7 +10,9 @@
 
 namespace runtime {
 
-bool Graphics::Available() const { return !machine_.video().mode().text; }
+bool Graphics::Available() const {
+  return !machine_.video().mode().text;
+}
 
 void Graphics::RequireGraphics() const {
   if (machine_.video().mode().text) IllegalFunctionCall();
