@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/equations/eqtutor/answer_forms.h"
+#include "apps/tests/graphics_cells.h"
 #include "apps/tests/program_session.h"
 #include "pc/text/cp437.h"
 #include "pc/video/font.h"
@@ -22,31 +23,10 @@ struct TutorRun {
   std::vector<int> pixels;  // 320 x 200 colours
 
   int Pixel(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * 320 + x)); }
-  // The characters of cells (row, column ...) read back from the picture: each cell's lit
-  // pixels are matched with the font, either way round (labels are inverted).
+  // The characters of cells (row, column ...) read back from the picture.
   std::string Cells(int row, int column, int count) const {
-    std::string out;
-    for (int col = column; col < column + count; ++col) {
-      char found = '?';
-      for (int ch = 0; ch < 256 && found == '?'; ++ch) {
-        const auto glyph = pc::font::Glyph(8, static_cast<std::uint8_t>(ch));
-        for (int inverted = 0; inverted < 2; ++inverted) {
-          bool same = true;
-          for (int y = 0; y < 8 && same; ++y) {
-            for (int x = 0; x < 8 && same; ++x) {
-              const bool lit = Pixel(8 * col - 8 + x, 8 * row - 8 + y) != 0;
-              same = lit == (((glyph[y] >> (7 - x)) & 1) != inverted);
-            }
-          }
-          if (same) {
-            found = static_cast<char>(ch);
-            break;
-          }
-        }
-      }
-      out += found;
-    }
-    return pc::cp437::ToUtf8(out);
+    return apps::testing::CellsOf([this](int x, int y) { return Pixel(x, y); }, row, column,
+                                  count);
   }
 };
 

@@ -51,7 +51,7 @@ void Eqtutor::RunEquationTutorial() {
   frame.CheckStartDisplay(frame::Detection::kShort);
   frame.SetUpScreen(40, {6, 1, 1});
   con.SetMode(kGraphics320);
-  if (!graphics.Available()) {
+  if (graphics.screen_mode() == 0) {
     // A card without the 320x200 screen (a Hercules card without CGA emulation).
     frame.LeaveBlock();
     frame.ExitProgram();
@@ -207,8 +207,9 @@ void Eqtutor::DrawSectionLabel(const std::string& text, int row, int length) {
   const int y = 8 * row - 4;
   Write(row, 4, text);
   // The label's cells and one pixel column more, inverted: dark text on a bar of colour 3.
-  const runtime::ScreenImage label = graphics.Get(24, 8 * row - 8, 8 * (3 + length), 8 * row - 1);
-  graphics.Put(24, 8 * row - 8, label, runtime::PutAction::kPreset);
+  label_block.assign(graphics.BlockWords(8 * length + 1, 8), 0);
+  graphics.Get(24, 8 * row - 8, 8 * (3 + length), 8 * row - 1, label_block);
+  graphics.Put(24, 8 * row - 8, label_block, runtime::PutAction::kPreset);
   graphics.Line(0, y, 20, y, 3);
   const int right = text == " Vorgabe:" || text == " Eingabe:" ? 98 : 8 * (3 + length) + 4;
   graphics.Line(right, y, 319, y, 3);

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "apps/equations/eqtutor/formula_markup.h"
 #include "apps/small/frame/program_frame.h"
 #include "lib/system/library.h"
 #include "runtime/constant_table.h"
-#include "runtime/graphics_statements.h"
+#include "runtime/errors.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/runtime.h"
 
 namespace apps::eqtutor {
@@ -28,7 +30,7 @@ class Eqtutor {
       : rt(run_time),
         lib(run_time.machine),
         frame(run_time, lib),
-        graphics(run_time.machine),
+        graphics(run_time.machine, [](int number) { runtime::Raise(number); }),
         renderer(run_time, graphics) {}
   void Main() { RunEquationTutorial(); }
 
@@ -80,6 +82,7 @@ class Eqtutor {
 
   bool skip_off = false;  // the space bar no longer leaves a drawing (exercises)
 
+  std::vector<std::int16_t> label_block;
   runtime::ConstantTable exercise_table;
   std::array<BalancingExercise, kMaxExercises + 1> exercises{};  // 1-based
   int exercise_count = 0;

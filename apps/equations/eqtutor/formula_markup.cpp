@@ -61,8 +61,11 @@ void MarkupRenderer::CaptureGlyphSprites() {
   graphics_.Line(40, 4, 47, 4, 3);
   graphics_.Line(44, 1, 47, 4, 3);
   graphics_.Line(44, 7, 47, 4, 3);
-  graphics_.FilledBox(48, 0, 55, 7, 3);
-  for (int k = 0; k < 7; ++k) sprites_[k] = graphics_.Get(8 * k, 0, 8 * k + 7, 7);
+  graphics_.Line(48, 0, 55, 7, 3, runtime::Graphics::LineKind::kFilledBox);
+  for (int k = 0; k < 7; ++k) {
+    sprites_[k].assign(graphics_.BlockWords(8, 8), 0);
+    graphics_.Get(8 * k, 0, 8 * k + 7, 7, sprites_[k]);
+  }
 }
 
 void MarkupRenderer::DrawChargeGlyphs(int x, int y, const std::string& charge) {

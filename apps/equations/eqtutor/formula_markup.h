@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "runtime/graphics_statements.h"
+#include "runtime/graphics/graphics.h"
 
 namespace runtime {
 class Runtime;
@@ -42,7 +44,7 @@ class MarkupRenderer {
  private:
   runtime::Runtime& rt_;
   runtime::Graphics& graphics_;
-  std::array<runtime::ScreenImage, 7> sprites_{};
+  std::array<std::vector<std::int16_t>, 7> sprites_{};
 };
 
 }  // namespace apps::eqtutor
