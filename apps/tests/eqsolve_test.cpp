@@ -110,6 +110,23 @@ TEST(Eqsolve, Results) {
   }
 }
 
+// A result longer than the screen scrolls instead of ending on a cursor position off the screen.
+TEST(Eqsolve, ResultLongerThanTheScreen) {
+  std::vector<std::string> starting;
+  std::string product;
+  for (const char* e : {"H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na", "Mg"}) {
+    const std::string group = std::string("(") + e + ")1";
+    starting.push_back(group + group + group + group);
+    product += std::string(e) + "4";
+  }
+  ProgramRun run = RunProgram("eqsolve", SchemeKeys(starting, {product}) + "x");
+  EXPECT_EQ(run.result.exit_status, 0);
+  EXPECT_EQ(run.Row(19), "          P r o d u k t e :");
+  EXPECT_EQ(run.Row(21), "H He Li Be B C N O F Ne Na Mg");
+  EXPECT_EQ(run.Row(22), " 4  4  4  4 4 4 4 4 4  4  4  4");
+  EXPECT_EQ(run.Row(25), "       Bitte Leertaste Drücken!");
+}
+
 TEST(Eqsolve, FormulaInputRows) {
   const std::string keys = "12{Enter}1{Enter}H2{Enter}O2{Enter}";
   ProgramRun typing = RunProgram("eqsolve", keys + "H2O");

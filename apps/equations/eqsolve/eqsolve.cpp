@@ -13,6 +13,7 @@ using namespace pc::literals;
 namespace {
 
 constexpr int kColumns = 40;
+constexpr int kRows = 25;
 constexpr int kInputRow = 4;
 constexpr int kDigitRow = 5;
 const std::string kSpacePrompt{"       Bitte Leertaste Drücken!         "_cp};
@@ -262,7 +263,7 @@ void Eqsolve::WriteBlock(int row, int centring_length, const std::string& upper,
   auto& con = rt.console;
   const int column = CentringColumn(centring_length);
   const int length = static_cast<int>(middle.size());
-  if (column >= 1 && column + length - 1 <= kColumns) {
+  if (column >= 1 && column + length - 1 <= kColumns && row + 2 <= kRows) {
     con.Locate(row, column);
     con.Print(upper);
     con.Locate(row + 1, column);
@@ -271,8 +272,13 @@ void Eqsolve::WriteBlock(int row, int centring_length, const std::string& upper,
     con.PrintLine(lower);
     return;
   }
-  // Too long to centre: the lines in pieces of a whole row, three rows a piece.
-  con.Locate(row, 1);
+  // Too long to centre: the lines in pieces of a whole row, three rows a piece, scrolling
+  // the screen when they reach its end.
+  if (row <= kRows) {
+    con.Locate(row, 1);
+  } else {
+    con.NewLine();
+  }
   for (int from = 0; from < length; from += kColumns) {
     for (const std::string* line : {&upper, &middle, &lower}) {
       con.Print(line->substr(static_cast<std::size_t>(from), kColumns));
