@@ -37,8 +37,8 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
           // one (or a while has passed), so that a click's press is seen before its release.
           if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
           pointer_unseen_ = true;
-          pointer_deadline_ = machine.clock().cycles() +
-                              kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
+          pointer_deadline_ =
+              machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
           if (step.kind == ScriptStep::Kind::kMouseTo) {
             pointer->MoveToCell(step.row, step.col);
           } else {

@@ -24,7 +24,9 @@ class HeadlessHost : public pc::HostLink {
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
   void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
 
-  void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
+  void AddCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+  }
   bool script_done() const { return next_ >= steps_.size(); }
   // The first error a script command reported, if any.
   const std::string& error() const { return error_; }

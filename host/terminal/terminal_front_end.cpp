@@ -14,8 +14,8 @@
 #include <iterator>
 #include <optional>
 
+#include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
-#include "host/interactive/screen_image.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_picture.h"
 #include "pc/machine.h"
@@ -141,7 +141,9 @@ class TerminalDevice : public FrontEndDevice {
     return delivered;
   }
 
-  std::uint64_t ExtraSignature(pc::Machine&) override { return resizes_; }
+  std::uint64_t ExtraSignature(pc::Machine& machine) override {
+    return resizes_ * 1000003u + PointerSignature(machine);
+  }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
     int term_rows = 0, term_cols = 0;
@@ -150,9 +152,9 @@ class TerminalDevice : public FrontEndDevice {
     graphics_ = !machine.video().mode().text;
     if (!graphics_) {
       pic = TextPicture(machine);
-    } else if (RenderScreenImage(machine, phase, image_)) {
-      pic = GraphicsPicture(RgbImage{image_.width, image_.height, image_.pixels.data()}, term_cols,
-                            term_rows);
+    } else {
+      RenderDisplay(machine, phase, false, image_);
+      pic = GraphicsPicture(image_, term_cols, term_rows);
     }
     picture_columns_ = pic.columns;
     picture_rows_ = pic.rows;
@@ -294,7 +296,7 @@ class TerminalDevice : public FrontEndDevice {
   int last_columns_ = -1, last_rows_ = -1;
   std::uint64_t resizes_ = 0;
   std::optional<Clock::time_point> alt_release_;
-  ScreenImage image_;
+  pc::Frame image_;
   void (*old_crash_[5])(int) = {};
   void (*old_stop_[4])(int) = {};
 };

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "pc/machine.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/text/cp437.h"
+#include "pc/video/render.h"
 
 namespace host {
 
@@ -72,12 +74,22 @@ TerminalPicture TextPicture(pc::Machine& machine) {
   const std::uint16_t seg = video.PageSegment(page);
   const bool mono = mode.mode == 7 || !video.model().colour;
   const bool blink_enabled = video.blink_enabled();
+  const pc::MouseDriver* mouse = pc::MouseDriver::Of(machine);
+  const pc::PointerView pointer = mouse ? mouse->View() : pc::PointerView{};
   for (int r = 0; r < pic.rows; ++r) {
     for (int c = 0; c < pic.columns; ++c) {
       const auto off = static_cast<std::uint16_t>((r * pic.columns + c) * 2);
-      const std::uint8_t ch = machine.memory().Raw(pc::Memory::Linear(seg, off));
-      const std::uint8_t attr =
+      std::uint8_t ch = machine.memory().Raw(pc::Memory::Linear(seg, off));
+      std::uint8_t attr =
           machine.memory().Raw(pc::Memory::Linear(seg, static_cast<std::uint16_t>(off + 1)));
+      if (pointer.visible && pointer.text_mode && pointer.row == r && pointer.col == c) {
+        const std::uint16_t shown =
+            pointer.hardware_text_cursor
+                ? static_cast<std::uint16_t>((attr ^ 0x77) << 8 | ch)
+                : mouse->OverlayCell(static_cast<std::uint16_t>(attr << 8 | ch));
+        ch = static_cast<std::uint8_t>(shown & 0xFF);
+        attr = static_cast<std::uint8_t>(shown >> 8);
+      }
       TerminalCell cell;
       if (mono) {
         cell = MonoCell(attr, blink_enabled);
@@ -102,7 +114,7 @@ TerminalPicture TextPicture(pc::Machine& machine) {
   return pic;
 }
 
-TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
+TerminalPicture GraphicsPicture(const pc::Frame& image, int columns, int rows) {
   TerminalPicture pic;
   if (image.width <= 0 || image.height <= 0 || columns <= 0 || rows <= 0) return pic;
   // Half blocks are about square: the picture is 4:3 in columns × (2 × rows).
@@ -123,7 +135,8 @@ TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
   std::array<int, 16> overall{};
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(image.width * image.height));
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = NearestTextColour(image.pixels[i]);
+    colours[i] = NearestTextColour(
+        image.At(static_cast<int>(i) % image.width, static_cast<int>(i) / image.width));
     ++overall[colours[i]];
   }
   const std::uint8_t background =

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
@@ -91,16 +92,13 @@ class WindowDevice : public FrontEndDevice {
     return delivered;
   }
 
-  std::uint64_t ExtraSignature(pc::Machine&) override { return redraws_; }
+  std::uint64_t ExtraSignature(pc::Machine& machine) override {
+    return redraws_ * 1000003u + PointerSignature(machine);
+  }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
-    if (!RenderScreenImage(machine, phase, image_)) {
-      // No picture of this mode: an empty screen of the mode's size.
-      const pc::ModeInfo& mode = machine.video().mode();
-      image_.width = mode.text ? mode.columns * 9 : mode.width;
-      image_.height = mode.text ? mode.rows * 16 : mode.height;
-      image_.pixels.assign(static_cast<std::size_t>(image_.width * image_.height), 0);
-    }
+    RenderDisplay(machine, phase, true, image_);
+    if (image_.width <= 0 || image_.height <= 0) return;
     int win_w = 0, win_h = 0;
     SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
     display_ = DisplayRect(win_w, win_h, image_.width, image_.height, options_.aspect_4_3);
@@ -108,13 +106,13 @@ class WindowDevice : public FrontEndDevice {
     frame_h_ = image_.height;
     mode_ = machine.video().mode();
 
-    EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_TEXTUREACCESS_STREAMING,
-                  SDL_ScaleModeNearest);
-    SDL_UpdateTexture(frame_, nullptr, image_.pixels.data(), image_.width * 4);
+    EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_PIXELFORMAT_RGB24,
+                  SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(frame_, nullptr, image_.rgb.data(), image_.width * 3);
     int sharp_w = 0, sharp_h = 0;
     IntegerPrescale(image_.width, image_.height, display_, sharp_w, sharp_h);
-    EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_TEXTUREACCESS_TARGET,
-                  SDL_ScaleModeLinear);
+    EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_PIXELFORMAT_RGB888,
+                  SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
 
     const std::uint32_t border = TextColourRgb(machine.video().border_colour());
     SDL_Texture* shown = frame_;
@@ -129,24 +127,22 @@ class WindowDevice : public FrontEndDevice {
     const SDL_Rect dst{display_.x, display_.y, display_.w, display_.h};
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     if (options_.after_present) {
-      ScreenImage shot;
+      pc::Frame shot;
       shot.width = win_w;
       shot.height = win_h;
-      shot.pixels.resize(static_cast<std::size_t>(win_w * win_h));
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot.pixels.data(),
-                           win_w * 4);
-      for (auto& p : shot.pixels) p &= 0xFFFFFF;
+      shot.rgb.resize(static_cast<std::size_t>(win_w) * win_h * 3);
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot.rgb.data(), win_w * 3);
       options_.after_present(shot, phase);
     }
     SDL_RenderPresent(renderer_);
   }
 
  private:
-  void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, int access,
-                     SDL_ScaleMode scale) {
+  void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, Uint32 format,
+                     int access, SDL_ScaleMode scale) {
     if (texture && size == std::pair{w, h}) return;
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, w, h);
+    texture = SDL_CreateTexture(renderer_, format, access, w, h);
     if (texture) SDL_SetTextureScaleMode(texture, scale);
     size = {w, h};
   }
@@ -254,7 +250,7 @@ class WindowDevice : public FrontEndDevice {
   SDL_Texture* sharp_ = nullptr;
   std::pair<int, int> frame_size_, sharp_size_;
   std::unique_ptr<SpeakerAudio> audio_;
-  ScreenImage image_;
+  pc::Frame image_;
   WindowRect display_;
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
