@@ -141,6 +141,7 @@ class TerminalDevice : public FrontEndDevice {
     return delivered;
   }
 
+  bool UsesBlinkPhase(pc::Machine&) override { return false; }
   std::uint64_t ExtraSignature(pc::Machine& machine) override {
     return resizes_ * 1000003u + PointerSignature(machine);
   }

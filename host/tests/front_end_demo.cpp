@@ -5,6 +5,7 @@
 
 #include "host/session.h"
 #include "pc/machine.h"
+#include "pc/regs.h"
 #include "pc/text/cp437.h"
 
 using namespace pc::literals;
@@ -24,6 +25,13 @@ class Demo : public pc::Program {
  public:
   pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
     DrawDemoScreen(m);
+    if (const char* cursor = std::getenv("TBX_FRONTEND_DEMO_CURSOR");
+        cursor && std::string(cursor) == "off") {
+      pc::Regs r;
+      r.ax = 0x0100;
+      r.cx = 0x2000;
+      m.Int(0x10, r);
+    }
     for (int count = 0;;) {
       m.Poll(pc::PollKind::kKeyboard);
       auto key = m.keyboard().Pop();
