@@ -12,10 +12,14 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/headless/screen_dump.h"
+#include "host/package/drive_c_layout.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/drive.h"
 #include "pc/machine.h"
+#include "pc/shell/shell.h"
 
 namespace host {
 
@@ -54,7 +58,8 @@ std::string UsageText() {
 
 Starts the TBX chemistry package on its virtual PC. With a PROGRAM (inhalt, fundquiz, massquiz,
 ...) that program runs in the current directory given by --cd and the machine stops when it
-returns to DOS; without one, the command interpreter starts and runs C:\AUTOEXEC.BAT.
+returns to DOS (ARGs become its command tail); without one, the command interpreter starts,
+runs C:\AUTOEXEC.BAT when there is one and reads commands at its prompt until EXIT.
 
 options:
   --config FILE          read settings (KEY=VALUE lines) from FILE
@@ -63,8 +68,14 @@ options:
   --adapter NAME         display adapter (mda hercules cga ega-mono ega vga-mono vga mcga-mono
                          mcga ega200 vga-mono-on-colour)
   --mouse, --no-mouse    with or without a mouse driver
-  --drive L=DIR[,OPT...] drive letter L on host folder DIR; options: floppy, hard, ram,
-                         label=NAME, readonly, notready, size=KIB, free=KIB
+  --drive L=DIR[,OPT...] drive letter L (A to K) on host folder DIR (empty DIR: a drive
+                         without a disk); options: floppy, hard, ram (kind, default hard),
+                         label=NAME (volume label, up to 11 characters), readonly
+                         (write-protected), notready (door open), size=KIB (total size,
+                         default 1440 floppy, 65536 hard, 1024 ram), free=KIB (free space at
+                         start, default the size less what DIR holds). Drives run from A: to
+                         the highest letter given; letters between without --drive have no
+                         disk. With no --drive at all, C: is the current working directory.
   --cd PATH              current drive and directory at start (C:\TBX)
   --start-time HH:MM:SS  time of day at power-on
   --date MM-DD-YYYY      date at power-on
@@ -81,7 +92,9 @@ key script: characters as they are; {Enter} {Esc} {Tab} {Bksp} {Up} {Down} {Left
   {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12}; combinations {Alt+K} {Ctrl+S}
   {Ctrl+End} {Shift+F10} {Shift+Tab}; {AltDown} {AltUp} hold and release Alt; {wait N} ticks;
   {mouse ROW,COL} {press left} {release left} {click left ROW,COL} (right, middle);
-  {printer N STATE} (ready, paper-out, offline, timeout); {{ and }} for braces.
+  {printer N STATE} (ready, paper-out, offline, timeout); {door L open} and {door L close}
+  open and close a drive's door (an open door: drive not ready); {disk L DIR} puts another
+  disk (host folder DIR) into drive L, {disk L} takes it out; {{ and }} for braces.
   Each key enters the BIOS keyboard buffer when the program next finds it empty.
 
 A headless run ends when the program returns to DOS, when the command interpreter waits at
@@ -229,9 +242,19 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     result.error = script.error;
     return result;
   }
+  // The package itself: without a program and without drives, the user's copy of the installed
+  // package is drive C.
+  pc::Settings settings = options.settings;
+  if (options.program.empty() && settings.Family("drive.").empty()) {
+    if (std::string err = PrepareUserDriveC(settings); !err.empty()) {
+      result.exit_status = 2;
+      result.error = err;
+      return result;
+    }
+  }
   std::unique_ptr<pc::Machine> machine;
   try {
-    machine = std::make_unique<pc::Machine>(options.settings);
+    machine = std::make_unique<pc::Machine>(settings);
   } catch (const std::exception& e) {
     result.exit_status = 2;
     result.error = e.what();
@@ -247,18 +270,20 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   }
   HeadlessHost headless(script.steps);
 
+  // The command tail as DOS passes it: a blank, then the arguments.
   std::string tail;
-  for (const auto& a : options.args) tail += (tail.empty() ? "" : " ") + a;
+  for (const auto& a : options.args) tail += " " + a;
   auto run = [&] {
     try {
       if (options.program.empty()) {
-        result.error = "the command interpreter is not part of this build yet; name a program";
-        result.exit_status = 2;
+        pc::Shell shell(*machine);
+        shell.Run();
+        result.end_reason = "exit";
       } else {
-        pc::ExitStatus status = machine->RunBuiltin(options.program, tail);
+        pc::ExitStatus status = machine->Attachment<pc::Dos>()->RunTopLevel(options.program, tail);
         if (status.runtime_error) result.exit_status = 3;
+        result.end_reason = "program ended";
       }
-      result.end_reason = "program ended";
     } catch (const pc::MachineHalt& halt) {
       result.end_reason = halt.reason;
     }

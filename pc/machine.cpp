@@ -5,6 +5,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/costs.h"
+#include "pc/dos/dos.h"
 #include "pc/mouse/mouse_driver.h"
 
 namespace pc {
@@ -49,6 +50,7 @@ Machine::Machine(const Settings& settings) : settings_(settings), keyboard_(memo
   printers_ = std::make_unique<Printers>(*this);
   cmos_ = std::make_unique<Cmos>(*this);
   PowerOn();
+  Dos::Install(*this);
 }
 
 Machine::~Machine() = default;
@@ -309,6 +311,8 @@ ExitStatus Machine::RunBuiltin(const std::string& name, const std::string& tail)
   ExitStatus status;
   try {
     status = program->Run(*this, tail);
+  } catch (const ProgramTerminate& end) {
+    status = end.status;
   } catch (...) {
     --program_depth_;
     throw;

@@ -53,6 +53,12 @@ class ProgramRegistry {
   std::map<std::string, Entry> programs_;
 };
 
+// A program ending itself (DOS service 0x4C, or an abort answered to a critical error)
+// unwinds to the DOS that started it.
+struct ProgramTerminate {
+  ExitStatus status;
+};
+
 // Thrown through every program when the machine is switched off (window closed, run over).
 struct MachineHalt {
   std::string reason;

@@ -1,5 +1,6 @@
 #include "host/headless/headless_host.h"
 
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -12,6 +13,10 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
   const bool input_poll = kind != pc::PollKind::kClock;
   while (next_ < steps_.size()) {
     if (machine.clock().cycles() < wait_until_) return;
+    // After a pointer change the script waits until the program has looked at the mouse (or a
+    // while has passed), so that a click's press is seen before its release, and the release
+    // before the next key.
+    if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
     const ScriptStep& step = steps_[next_];
     switch (step.kind) {
       case ScriptStep::Kind::kKey:
@@ -33,9 +38,6 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
       case ScriptStep::Kind::kButton:
         if (!input_poll) return;
         if (pc::PointerInput* pointer = machine.pointer_input()) {
-          // Each pointer change waits until the program has looked at the mouse since the last
-          // one (or a while has passed), so that a click's press is seen before its release.
-          if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
           pointer_unseen_ = true;
           pointer_deadline_ =
               machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
@@ -94,6 +96,22 @@ void AddStandardCommands(HeadlessHost& host) {
         !pc::ParsePrinterState(w[1], state))
       return "{printer N STATE} needs 1..3 and ready, paper-out, offline or timeout";
     m.printers().SetState(w[0][0] - '1', state);
+    return "";
+  });
+  // {door A open} / {door A close}: an open door makes the drive not ready.
+  host.AddCommand("door", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
+    pc::Dos* dos = m.Attachment<pc::Dos>();
+    if (w.size() != 2 || w[0].size() != 1 || (w[1] != "open" && w[1] != "close"))
+      return "{door L open} or {door L close} needs a drive letter";
+    if (!dos || !dos->SetDoorOpen(w[0][0], w[1] == "open")) return "{door}: no drive " + w[0];
+    return "";
+  });
+  // {disk A DIR}: another disk (host folder) in the drive; {disk A} takes the disk out.
+  host.AddCommand("disk", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
+    pc::Dos* dos = m.Attachment<pc::Dos>();
+    if (w.empty() || w.size() > 2 || w[0].size() != 1) return "{disk L DIR} needs a drive letter";
+    if (!dos || !dos->InsertDisk(w[0][0], w.size() == 2 ? w[1] : ""))
+      return "{disk}: no drive " + w[0] + " or no folder " + (w.size() == 2 ? w[1] : "");
     return "";
   });
 }

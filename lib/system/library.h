@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/system/pcx_state.h"
+
 namespace pc {
 class Machine;
 }
@@ -37,13 +39,18 @@ class Library {
   std::uint8_t MouseCellHeight = 8;
 
   // The program's data segment in the machine's memory: buffers that a driver service takes
-  // by address (MouseCall) are found there at the offset the program passes.
-  // Nothing else of the machine lives there while built-in programs run.
-  static constexpr std::uint16_t kDefaultDataSegment = 0x9000;
-  std::uint16_t DataSegment = kDefaultDataSegment;
+  // by address (MouseCall, the mouse state routines) are found there at the offset the program
+  // passes. 0: the paragraphs after the running program's PSP (its image block), or 0x9000
+  // when no DOS is loaded.
+  std::uint16_t DataSegment = 0;
 
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;
+
+  // The BIOS mode last set by a graphics mode setter (0xFF: Hercules graphics; 0 until then).
+  std::uint8_t GraphicsModeByte = 0;
+  // Open PCX file, header fields and decoding position (PCX reading and writing).
+  PcxReadState PcxState;
 
   // The result area for string results; valid until the next call into the library.
   std::string ResultBuffer;

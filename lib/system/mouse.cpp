@@ -15,6 +15,17 @@ bool Present(const Library& lib) {
   return lib.MousePresentFlag != 0;
 }
 
+constexpr std::uint16_t kSegmentWithoutDos = 0x9000;
+
+std::uint16_t DataSegment(Library& lib) {
+  if (lib.DataSegment != 0) return lib.DataSegment;
+  if (lib.machine.Vector(0x21) == 0) return kSegmentWithoutDos;
+  pc::Regs r;
+  r.ax = 0x6200;
+  lib.machine.Int(0x21, r);
+  return static_cast<std::uint16_t>(r.bx + 0x10);  // past the 256 bytes of the PSP
+}
+
 pc::Regs Call(Library& lib, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
               std::uint16_t dx = 0) {
   pc::Regs r;
@@ -22,7 +33,7 @@ pc::Regs Call(Library& lib, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_
   r.bx = bx;
   r.cx = cx;
   r.dx = dx;
-  r.es = lib.DataSegment;
+  r.es = DataSegment(lib);
   lib.machine.Int(0x33, r);
   return r;
 }
@@ -51,14 +62,15 @@ std::int16_t TransferState(Library& lib, std::string& bytes, bool save) {
   const std::int16_t size = MouseStateSize(lib);
   if (size <= 0 || bytes.size() < static_cast<std::size_t>(size)) return -1;
   pc::Memory& mem = lib.machine.memory();
+  const std::uint16_t segment = DataSegment(lib);
   std::vector<std::uint8_t> area(static_cast<std::size_t>(size));
   if (!save) {
     area.assign(bytes.begin(), bytes.begin() + size);
-    mem.WriteBlock(lib.DataSegment, 0, area);
+    mem.WriteBlock(segment, 0, area);
   }
   Call(lib, save ? 0x16 : 0x17, 0, 0, 0);
   if (save) {
-    mem.ReadBlock(lib.DataSegment, 0, area);
+    mem.ReadBlock(segment, 0, area);
     for (std::size_t i = 0; i < area.size(); ++i) bytes[i] = static_cast<char>(area[i]);
   }
   return 0;

@@ -26,7 +26,8 @@ void MouseSetRange(Library& lib, std::int16_t topRow, std::int16_t leftCol, std:
 // fore/back: a colour, or -1 keep, -2 invert (see the masks in mouse.cpp).
 void MouseSetTextCursor(Library& lib, std::int16_t fore, std::int16_t back);
 // Any driver service: the four values go to AX, BX, CX, DX and come back from them. Services
-// that take a buffer address find it at lib.DataSegment (ES:DX).
+// that take a buffer address find it in the program's data segment (ES, see
+// Library::DataSegment) at DX.
 void MouseCall(Library& lib, std::int16_t& ax, std::int16_t& bx, std::int16_t& cx,
                std::int16_t& dx);
 std::int16_t MouseStateSize(Library& lib);

@@ -17,7 +17,7 @@ constexpr int kKeyBufferKeys = 15;  // the 16-word ring keeps one slot free
 constexpr std::uint32_t kPitDivisorClock = 1190000;
 
 // The installer's tunes as stored: -number, note count, then frequency and ticks per note.
-constexpr std::array<std::int16_t, 112> kTuneTable = {
+constexpr auto kTuneTable = std::to_array<std::int16_t>({
     -1,   1,  100,  5,                                                        //
     -2,   1,  200,  5,                                                        //
     -3,   1,  400,  5,                                                        //
@@ -30,7 +30,7 @@ constexpr std::array<std::int16_t, 112> kTuneTable = {
     1600, 1,  1700, 1,                                                        //
     -9,   6,  200,  1, 400,  1, 800,  1, 1600, 1, 3200, 1, 6400, 1,           //
     -10,  7,  220,  1, 330,  1, 440,  1, 660,  1, 880,  1, 1319, 1, 1760, 1,
-};
+});
 
 std::uint8_t ShiftFlags(Library& lib) {
   return lib.machine.memory().Read8(bda::kSegment, bda::kShiftFlags);

@@ -24,7 +24,8 @@ void ClearArea(Library& lib, std::int16_t top, std::int16_t left, std::int16_t b
 void SetAreaAttr(Library& lib, std::int16_t top, std::int16_t left, std::int16_t bottom,
                  std::int16_t right, std::int16_t attr);
 // Styles 1..4 (single, double, double horizontal, double vertical); any other value draws
-// every border cell with its low byte.
+// every border cell with its low byte. A rectangle smaller than 3 x 3 draws nothing; the
+// other rectangle routines do nothing for bottom < top or right < left.
 void DrawFrame(Library& lib, std::int16_t top, std::int16_t left, std::int16_t bottom,
                std::int16_t right, std::int16_t style, std::int16_t attr);
 // The buffer takes (bottom - top + 1) x (right - left + 1) character-attribute words, row by

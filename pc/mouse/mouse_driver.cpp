@@ -58,6 +58,14 @@ void MouseDriver::InstallIfConfigured(Machine& machine) {
   MouseDriver* raw = driver.get();
   machine.Attach(driver);
   machine.SetBiosHandler(0x33, [raw](Regs& r) { raw->Service(r); });
+  // Like the drivers of the time, it watches mode sets to keep its screen the mode's size.
+  const std::uint32_t video_bios = machine.Vector(0x10);
+  Machine* m = &machine;
+  machine.SetVector(0x10, machine.RegisterCallback([m, raw, video_bios](Regs& r) {
+    const bool mode_set = r.ah() == 0x00;
+    m->CallFar(video_bios, r);
+    if (mode_set) raw->FitToMode();
+  }));
   machine.SetPointerInput(raw);
 }
 
@@ -110,6 +118,13 @@ void MouseDriver::Reset() {
   page_ = 0;
   handler_mask_ = 0;
   handler_ = 0;
+}
+
+void MouseDriver::FitToMode() {
+  int w = 640, h = 200;
+  VirtualSize(w, h);
+  min_x_ = 0, max_x_ = w - 1, min_y_ = 0, max_y_ = h - 1;
+  Clamp();
 }
 
 void MouseDriver::Clamp() {
@@ -233,10 +248,10 @@ void MouseDriver::Service(Regs& r) {
       r.bx = buttons_;
       r.cx = static_cast<std::uint16_t>(x_);
       r.dx = static_cast<std::uint16_t>(y_);
-      // Nothing new since the program's last look: an idle poll.
+      // Nothing new since the program's last look (a held button included): an idle poll.
       const bool same = x_ == seen_x_ && y_ == seen_y_ && buttons_ == seen_buttons_;
       seen_x_ = x_, seen_y_ = y_, seen_buttons_ = buttons_;
-      PollPoint(same && buttons_ == 0);
+      PollPoint(same);
       return;
     }
     case 0x04:
@@ -258,10 +273,10 @@ void MouseDriver::Service(Regs& r) {
         r.dx = static_cast<std::uint16_t>(presses ? c.press_y : c.release_y);
         const bool found = count != 0;
         count = 0;
-        PollPoint(!found && buttons_ == 0);
+        PollPoint(!found);
       } else {
         r.bx = r.cx = r.dx = 0;
-        PollPoint(buttons_ == 0);
+        PollPoint(true);
       }
       return;
     }

@@ -67,6 +67,8 @@ class MouseDriver : public PointerInput {
   int CellHeight() const;
 
   void Service(Regs& r);  // INT 33h
+  // After a mode set: the ranges become the new mode's whole screen.
+  void FitToMode();
 
  private:
   struct Counter {

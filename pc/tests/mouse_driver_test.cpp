@@ -93,6 +93,14 @@ TEST(MouseDriver, PositionsRangesAndCells) {
   Mouse(m, 0x00);
   d.MoveToCell(1, 40);
   EXPECT_EQ(Mouse(m, 0x03).cx, 624);
+
+  // A mode set gives the driver the new mode's screen, without a reset.
+  Mouse(m, 0x08, 0, 0, 50);
+  mode.ax = 0x0003;
+  m.Int(0x10, mode);
+  EXPECT_EQ(m.video().mode().columns, 80);
+  d.MoveToCell(25, 80);
+  EXPECT_EQ(Mouse(m, 0x03).dx, 192);
 }
 
 TEST(MouseDriver, PressCountsAndSavedState) {

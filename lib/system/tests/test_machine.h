@@ -1,6 +1,8 @@
 // A machine with a library on top, for the library's tests.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -56,6 +58,33 @@ class PortSpy : public pc::PortDevice {
   pc::Machine& machine_;
   std::uint16_t port_;
   pc::PortDevice& device_;
+};
+
+// Feeds input the way the headless driver does: one step at each keyboard or mouse poll, each
+// once the program has taken the keys before it.
+class ScriptedInput : public pc::HostLink {
+ public:
+  using Step = std::function<void(pc::Machine&)>;
+  void Key(std::uint16_t word) {
+    steps_.push_back([word](pc::Machine& m) { m.keyboard().Push(word); });
+  }
+  void Keys(const std::string& text) {
+    for (char c : text) Key(static_cast<std::uint8_t>(c));
+  }
+  void Extended(std::uint8_t scan) { Key(static_cast<std::uint16_t>(scan << 8)); }
+  void Do(Step step) { steps_.push_back(std::move(step)); }
+  void OnPoll(pc::Machine& machine, pc::PollKind kind) override {
+    if (kind == pc::PollKind::kClock || steps_.empty()) return;
+    if (!machine.keyboard().Empty()) return;
+    auto step = std::move(steps_.front());
+    steps_.pop_front();
+    step(machine);
+  }
+  void OnIdle(pc::Machine&, std::uint64_t) override {}
+  bool done() const { return steps_.empty(); }
+
+ private:
+  std::deque<Step> steps_;
 };
 
 }  // namespace sys::testing

@@ -1,0 +1,110 @@
+#include "host/package/drive_c_layout.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "pc/program.h"
+#include "pc/settings.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string WriteText(const fs::path& path, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) return "cannot write " + path.string();
+  return "";
+}
+}  // namespace
+
+std::string BuildDriveC(const std::string& source_root, const std::string& manifest_path,
+                        const std::string& target, const pc::ProgramRegistry& programs) {
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (ec) return "cannot create " + target + ": " + ec.message();
+  const fs::path tree = fs::path(manifest_path).parent_path() / "drive_c";
+  if (fs::is_directory(tree)) {
+    fs::copy(tree, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) return "cannot copy " + tree.string() + ": " + ec.message();
+  }
+  std::ifstream in(manifest_path);
+  if (!in) return "cannot read " + manifest_path;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string kind, path, what;
+    words >> kind >> path >> what;
+    const std::string where = manifest_path + ":" + std::to_string(number) + ": ";
+    if (path.empty() || what.empty()) return where + "expected KIND PATH SOURCE";
+    const fs::path out = fs::path(target) / path;
+    if (kind == "program") {
+      if (!programs.Has(what)) continue;  // not built: the program is not installed
+      if (std::string err = WriteText(out, pc::ProgramRegistry::ProgramFileText(what));
+          !err.empty())
+        return where + err;
+    } else if (kind == "copy") {
+      fs::create_directories(out.parent_path(), ec);
+      fs::copy_file(fs::path(source_root) / what, out, fs::copy_options::overwrite_existing, ec);
+      if (ec) return where + "cannot copy " + what + ": " + ec.message();
+    } else {
+      return where + "unknown kind " + kind;
+    }
+  }
+  return "";
+}
+
+std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir) {
+  std::error_code ec;
+  if (!fs::is_directory(template_dir)) return "the package folder " + template_dir + " is missing";
+  fs::create_directories(user_dir, ec);
+  if (ec) return "cannot create " + user_dir + ": " + ec.message();
+  for (auto it = fs::recursive_directory_iterator(template_dir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path rel = fs::relative(it->path(), template_dir, ec);
+    const fs::path dest = fs::path(user_dir) / rel;
+    if (it->is_directory()) {
+      fs::create_directories(dest, ec);
+    } else if (!fs::exists(dest)) {
+      fs::copy_file(it->path(), dest, ec);
+    }
+    if (ec) return "cannot copy into " + dest.string() + ": " + ec.message();
+  }
+  if (ec) return "cannot read " + template_dir + ": " + ec.message();
+  return "";
+}
+
+std::string UserDriveCFolder() {
+  if (const char* home = std::getenv("TBX_HOME"); home && *home) return home;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    return (fs::path(data) / "tbx" / "C").string();
+  const char* home = std::getenv("HOME");
+  return (fs::path(home && *home ? home : ".") / ".local" / "share" / "tbx" / "C").string();
+}
+
+std::string PackageTemplateFolder() {
+  if (const char* dir = std::getenv("TBX_PACKAGE_DIR"); dir && *dir) return dir;
+#ifdef TBX_DEFAULT_PACKAGE_DIR
+  return TBX_DEFAULT_PACKAGE_DIR;
+#else
+  return "package/C";
+#endif
+}
+
+std::string PrepareUserDriveC(pc::Settings& settings) {
+  const std::string user = UserDriveCFolder();
+  if (std::string err = CopyMissingFiles(PackageTemplateFolder(), user); !err.empty()) return err;
+  if (auto err = settings.Set("drive.C", user + ",hard")) return *err;
+  return "";
+}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// The package as it stands on drive C after installation: built from apps/package at build time
+// (program files for every built-in program, data files, start batch files), and copied into a
+// folder of the user's on first use so that high scores and menu pages persist.
+#pragma once
+
+#include <string>
+
+namespace pc {
+class ProgramRegistry;
+class Settings;
+}  // namespace pc
+
+namespace host {
+
+// Writes the drive-C tree described by `manifest_path` into `target`; returns an error text or "".
+std::string BuildDriveC(const std::string& source_root, const std::string& manifest_path,
+                        const std::string& target, const pc::ProgramRegistry& programs);
+
+// Copies every file of `template_dir` that `user_dir` does not have yet (never overwriting
+// what the user's drive holds); returns an error text or "".
+std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir);
+
+// The folder of the user's drive C: $TBX_HOME, or $XDG_DATA_HOME/tbx/C, or ~/.local/share/tbx/C.
+std::string UserDriveCFolder();
+// The ready drive C this build carries: $TBX_PACKAGE_DIR or the build tree's package/C.
+std::string PackageTemplateFolder();
+
+// For a run without a program and without drives: brings the user's drive C up to date from
+// the template and makes it drive C. Returns an error text or "".
+std::string PrepareUserDriveC(pc::Settings& settings);
+
+}  // namespace host

@@ -1,0 +1,222 @@
+// The command interpreter and DOS program start, end to end through the headless driver.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
+#include "pc/tests/dos_test_util.h"
+
+namespace {
+
+using pc::testing::TempDir;
+
+class LambdaProgram : public pc::Program {
+ public:
+  using Body = std::function<int(pc::Machine&, const std::string&)>;
+  explicit LambdaProgram(Body body) : body_(std::move(body)) {}
+  pc::ExitStatus Run(pc::Machine& m, const std::string& tail) override {
+    pc::ExitStatus s;
+    s.code = body_(m, tail);
+    return s;
+  }
+
+ private:
+  Body body_;
+};
+
+struct Session {
+  host::SessionOptions options;
+  std::vector<std::pair<std::string, LambdaProgram::Body>> programs;
+  host::SessionResult Go() {
+    host::SessionHooks hooks;
+    hooks.before_run = [this](pc::Machine& m) {
+      for (auto& [name, body] : programs) {
+        auto b = body;
+        m.programs().Add(
+            name, [b] { return std::make_unique<LambdaProgram>(b); }, name);
+      }
+    };
+    return host::RunSession(options, hooks);
+  }
+};
+
+// The lines of the log of one kind ("batch", "start", "end"), in order.
+std::vector<std::string> LogOf(const std::string& log, const std::vector<std::string>& kinds) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    for (const auto& k : kinds) {
+      auto at = line.find(" " + k + " ");
+      if (at != std::string::npos) out.push_back(k + ": " + line.substr(at + k.size() + 2));
+    }
+  }
+  return out;
+}
+
+// The screen without the blanks that end its rows.
+std::string Screen(const host::SessionResult& r) {
+  std::string out;
+  std::istringstream in(r.screen);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string CurrentDir(pc::Machine& m) {
+  pc::Dos& dos = *m.Attachment<pc::Dos>();
+  std::string cwd;
+  dos.GetCurrentDirectory(0, cwd);
+  return std::string(1, static_cast<char>('A' + dos.CurrentDrive())) + ":\\" + cwd;
+}
+
+TEST(ShellSession, BatchTypedAtThePromptRunsItsLinesInOrder) {
+  TempDir c, d;
+  c.MakeDir("sub");
+  c.Write("sub/go.bat",
+          "ECHO OFF\r\nCLS\r\nD:\\ \r\nCD\\work\r\nprog.exe first %1\r\nC:\r\ncd ..\r\n");
+  d.Write("work/PROG.EXE", pc::ProgramRegistry::ProgramFileText("prog"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.settings.Set("drive.D", d.path());
+  run.options.keys = "cd\\sub{Enter}go second{Enter}";
+  std::string seen;
+  run.programs.push_back({"prog", [&](pc::Machine& m, const std::string& tail) {
+                            seen = CurrentDir(m) + "|" + tail;
+                            return 0;
+                          }});
+  auto result = run.Go();
+  EXPECT_EQ(result.end_reason, "prompt");
+  EXPECT_EQ(seen, "D:\\WORK| first second");
+  EXPECT_EQ(
+      LogOf(result.log, {"batch", "start", "end"}),
+      (std::vector<std::string>{"batch: ECHO OFF", "batch: CLS", "batch: D:\\ ", "batch: CD\\work",
+                                "batch: prog.exe first second", "start: prog  first second",
+                                "end: prog 0", "batch: C:", "batch: cd .."}));
+  // Back at the prompt in C:\ (CD .. from C:\SUB), the screen cleared by CLS.
+  EXPECT_EQ(result.screen.substr(0, 4), "C:\\>") << result.screen;
+}
+
+TEST(ShellSession, ABatchRewritingItselfDoesNotGarbleItsLines) {
+  TempDir c;
+  c.Write("SELF.BAT", "@echo off\r\nrewrite\r\necho second line\r\necho third line\r\n");
+  c.Write("REWRITE.EXE", pc::ProgramRegistry::ProgramFileText("rewrite"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.keys = "self{Enter}";
+  run.programs.push_back({"rewrite", [&](pc::Machine& m, const std::string&) {
+                            pc::Dos& dos = *m.Attachment<pc::Dos>();
+                            std::uint16_t h, n;
+                            dos.Create("SELF.BAT", 0, h);
+                            const std::string text = "X\r\n";
+                            dos.Write(h, std::vector<std::uint8_t>(text.begin(), text.end()), n);
+                            dos.Close(h);
+                            return 0;
+                          }});
+  auto result = run.Go();
+  EXPECT_EQ(LogOf(result.log, {"batch"}),
+            (std::vector<std::string>{"batch: echo off", "batch: rewrite",
+                                      "batch: echo second line", "batch: echo third line"}));
+  EXPECT_NE(Screen(result).find("second line\nthird line\n"), std::string::npos) << result.screen;
+}
+
+TEST(ShellSession, CallReturnsABatchWithoutCallReplacesAndMissingNamesAreReported) {
+  TempDir c;
+  c.Write("A.BAT", "@ECHO OFF\r\nCALL b x\r\nnosuch\r\nECHO after-call\r\nC.BAT\r\nECHO never\r\n");
+  c.Write("B.BAT", "ECHO in-b %1 %0\r\n");
+  c.Write("bin/C.BAT", "ECHO in-c\r\n");
+  c.Write("AUTOEXEC.BAT", "@PATH C:\\BIN;C:\\NONE\r\n@SET WHO=tbx\r\n@ECHO auto %WHO%\r\n");
+  c.Write("readme.txt", "not a program");
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.keys = "a{Enter}readme.txt{Enter}cd{Enter}exit{Enter}";
+  auto result = run.Go();
+  EXPECT_EQ(result.end_reason, "exit");
+  const std::string s = Screen(result);
+  EXPECT_NE(s.find("auto tbx\n"), std::string::npos) << s;
+  const auto in_b = s.find("in-b x b\n");
+  const auto bad = s.find("Bad command or file name\n");
+  const auto after = s.find("after-call\n");
+  const auto in_c = s.find("in-c\n");
+  ASSERT_NE(in_b, std::string::npos) << s;
+  EXPECT_LT(in_b, bad);
+  EXPECT_LT(bad, after);
+  EXPECT_LT(after, in_c);
+  EXPECT_NE(in_c, std::string::npos);
+  EXPECT_EQ(s.find("never"), std::string::npos) << s;
+  EXPECT_NE(s.find("C:\\>readme.txt\nBad command or file name\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("C:\\>cd\nC:\\\n\nC:\\>exit\n"), std::string::npos) << s;
+}
+
+TEST(ShellSession, TheLaunchLineTypedIntoTheRingByAProgramRunsTheBatch) {
+  TempDir c;
+  c.Write("TBX/INHALT.EXE", pc::ProgramRegistry::ProgramFileText("inhalt"));
+  c.Write("TBX/KP14/KORVIN.EXE", pc::ProgramRegistry::ProgramFileText("korvin"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.settings.Set("cd", "C:\\TBX");
+  int inhalt_runs = 0;
+  std::string korvin_dir;
+  run.programs.push_back({"inhalt", [&](pc::Machine& m, const std::string&) {
+                            if (++inhalt_runs > 1) return 0;
+                            pc::Dos& dos = *m.Attachment<pc::Dos>();
+                            std::uint16_t h, n;
+                            dos.Create("TBX-lad.bat", 0, h);
+                            const std::string text =
+                                "ECHO OFF\r\nCLS\r\nCD\\\r\ncd\\TBX\\kp14\r\nkorvin.exe\r\nC:\\\r\n"
+                                "CD\\tbx\r\ninhalt\r\n";
+                            dos.Write(h, std::vector<std::uint8_t>(text.begin(), text.end()), n);
+                            dos.Close(h);
+                            m.keyboard().Reset();
+                            for (char ch : std::string("TBX-lad.bat\r"))
+                              m.keyboard().Push(static_cast<std::uint8_t>(ch));
+                            return 0;
+                          }});
+  run.programs.push_back({"korvin", [&](pc::Machine& m, const std::string&) {
+                            korvin_dir = CurrentDir(m);
+                            return 0;
+                          }});
+  run.options.keys = "inhalt{Enter}";
+  auto result = run.Go();
+  EXPECT_EQ(inhalt_runs, 2);
+  EXPECT_EQ(korvin_dir, "C:\\TBX\\KP14");
+  EXPECT_TRUE(c.Exists("TBX/TBX-LAD.BAT"));
+  EXPECT_EQ(LogOf(result.log, {"start"}),
+            (std::vector<std::string>{"start: inhalt", "start: korvin", "start: inhalt"}));
+}
+
+TEST(ShellSession, TbxProgramStartsInTheCdDirectory) {
+  TempDir c;
+  c.MakeDir("tbx/kp11");
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.settings.Set("cd", "C:\\TBX\\KP11");
+  run.options.program = "prog";
+  run.options.args = {"/B", "7"};
+  std::string seen;
+  run.programs.push_back({"prog", [&](pc::Machine& m, const std::string& tail) {
+                            seen = CurrentDir(m) + "|" + tail;
+                            return 0;
+                          }});
+  auto result = run.Go();
+  EXPECT_EQ(result.exit_status, 0) << result.error;
+  EXPECT_EQ(seen, "C:\\TBX\\KP11| /B 7");
+  run.options.settings.Set("cd", "C:\\NOWHERE");
+  result = run.Go();
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.error.find("cd"), std::string::npos) << result.error;
+  run.options.settings.Set("cd", "");
+  run.options.settings.Set("drive.C", c.path() + ",bogus");
+  result = run.Go();
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_NE(result.error.find("unknown drive option bogus"), std::string::npos) << result.error;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "lib/system/pcx_dos.h"
+
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
+
+namespace sys::pcx_dos {
+
+namespace {
+
+class FailOnCriticalError {
+ public:
+  explicit FailOnCriticalError(pc::Machine& m) : machine_(m), saved_(m.Vector(0x24)) {
+    handler_ = m.RegisterCallback([](pc::Regs& r) { r.set_al(pc::dos::kAnswerFail); });
+    m.SetVector(0x24, handler_);
+  }
+  ~FailOnCriticalError() {
+    machine_.SetVector(0x24, saved_);
+    machine_.ReleaseCallback(handler_);
+  }
+  FailOnCriticalError(const FailOnCriticalError&) = delete;
+  FailOnCriticalError& operator=(const FailOnCriticalError&) = delete;
+
+ private:
+  pc::Machine& machine_;
+  std::uint32_t saved_;
+  std::uint32_t handler_;
+};
+
+pc::Dos* DosOf(Library& lib) {
+  return lib.machine.Attachment<pc::Dos>();
+}
+
+}  // namespace
+
+bool Open(Library& lib, const std::string& name, std::uint16_t& handle) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  return dos->Open(name, pc::dos::kOpenRead, handle) == 0;
+}
+
+bool Create(Library& lib, const std::string& name, std::uint16_t& handle) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  return dos->Create(name, 0, handle) == 0;
+}
+
+int Read(Library& lib, std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return -1;
+  FailOnCriticalError trap(lib.machine);
+  std::uint16_t count = 0;
+  if (dos->Read(handle, buffer, count) != 0) return -1;
+  return count;
+}
+
+bool Write(Library& lib, std::uint16_t handle, std::span<const std::uint8_t> data) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  std::uint16_t count = 0;
+  return dos->Write(handle, data, count) == 0 && count == data.size();
+}
+
+bool Seek(Library& lib, std::uint16_t handle, std::int32_t offset) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  std::uint32_t position = 0;
+  return dos->Seek(handle, offset, pc::dos::kSeekStart, position) == 0;
+}
+
+bool Close(Library& lib, std::uint16_t handle) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  return dos->Close(handle) == 0;
+}
+
+bool FileSize(Library& lib, const std::string& name, std::uint32_t& size) {
+  pc::Dos* dos = DosOf(lib);
+  if (!dos) return false;
+  FailOnCriticalError trap(lib.machine);
+  pc::dos::FindBlock block;
+  if (dos->FindFirst(name, 0x27, block) != 0) return false;
+  size = block.size();
+  return true;
+}
+
+}  // namespace sys::pcx_dos

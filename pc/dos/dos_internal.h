@@ -1,0 +1,70 @@
+// What the parts of DOS share and nobody else needs: open files, searches, memory blocks,
+// processes, and the host-folder helpers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc/dos/dos.h"
+
+namespace pc {
+
+struct Dos::OpenFile {
+  int fd = -1;      // host file, -1 for a device
+  int device = -1;  // index in the device table
+  int drive = -1;
+  std::string host_path;
+  std::uint8_t mode = 0;
+  int owner = 0;  // how many programs ran when it was opened
+  bool written = false;
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> stamp;  // time, date to give it
+};
+
+struct Dos::Search {
+  struct Found {
+    std::uint8_t attr = 0;
+    std::uint16_t time = 0, date = 0;
+    std::uint32_t size = 0;
+    std::string name;
+  };
+  std::vector<Found> found;  // taken when the search starts
+  std::size_t next = 0;
+};
+
+struct Dos::MemoryBlock {
+  std::uint16_t segment = 0;
+  std::uint16_t paragraphs = 0;
+  std::uint16_t owner = 0;  // PSP segment of the program that holds it
+};
+
+struct Dos::Process {
+  std::uint16_t psp = 0;
+  std::uint16_t dta_segment = 0, dta_offset = 0;  // the parent's, put back at the end
+  std::uint32_t vectors[3] = {};                  // the parent's INT 22h, 23h, 24h
+};
+
+// A host directory entry that DOS can name.
+struct HostEntry {
+  std::string fcb;  // its FCB name
+  std::string host_name;
+  bool is_directory = false;
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+  bool writable = true;
+};
+
+// True when `path` (after following links) lies inside `root` (a canonical folder).
+bool InsideRoot(const std::string& path, const std::string& root);
+// The entries of a host folder that DOS can see, sorted by FCB name; links that lead outside
+// `root`, host devices and names that are no 8.3 names are left out.
+std::vector<HostEntry> ListHostDir(const std::string& host_dir, const std::string& root);
+std::optional<HostEntry> FindHostEntry(const std::string& host_dir, const std::string& root,
+                                       const std::string& fcb);
+// File times: DOS date and time words are the host's modification time read as UTC.
+std::int64_t DosStampToEpoch(std::uint16_t time, std::uint16_t date);
+void EpochToDosStamp(std::int64_t epoch, std::uint16_t& time, std::uint16_t& date);
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+#include "runtime/runtime.h"
+
+#include "pc/machine.h"
+#include "runtime/text.h"
+
+namespace runtime {
+
+Runtime::Runtime(pc::Machine& m, std::string command_tail)
+    : machine(m),
+      console(m),
+      files(m),
+      sound(m),
+      printer(m),
+      clock(m),
+      command_tail_(UCase(LTrim(command_tail))) {}
+
+void Runtime::ResetForRestart() {
+  files.CloseAll();
+  random.Reset();
+  sound.Reset();
+  console.Resync();
+}
+
+}  // namespace runtime
