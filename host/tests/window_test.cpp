@@ -2,8 +2,10 @@
 // back after each present and compared with the renderer's frame of the same machine state.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "host/headless/screen_dump.h"
@@ -215,6 +217,9 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
     e.key.keysym.scancode = SDL_SCANCODE_F5;
     e.key.keysym.sym = SDLK_F5;
     SDL_PushEvent(&e);
+    e.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;  // a screenshot, not a key
+    e.key.keysym.sym = SDLK_PRINTSCREEN;
+    SDL_PushEvent(&e);
     e.key.keysym.scancode = SDL_SCANCODE_LALT;
     e.key.keysym.sym = SDLK_LALT;
     e.key.keysym.mod = KMOD_LALT;
@@ -231,6 +236,12 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
     e.button.y = 40;
     SDL_PushEvent(&e);
   };
+  // Screenshots go into the current folder.
+  const std::filesystem::path folder =
+      std::filesystem::path(TBX_BINARY_DIR) / ("window-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
   std::string reason;
   const std::string err = host::RunWindowFrontEnd(
       machine,
@@ -242,8 +253,16 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
         }
       },
       options);
+  std::filesystem::current_path(previous);
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    pngs.push_back(entry.path());
+  std::filesystem::remove_all(folder);
   ASSERT_EQ(err, "");
   EXPECT_EQ(reason, "window closed");
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_EQ(pngs[0].extension(), ".png");
+  EXPECT_EQ(pngs[0].filename().string().substr(0, 4), "tbx-");
   const int row = host_test::kDemoKeyRow + 1;
   EXPECT_EQ(host::ScreenRow(machine, row).substr(0, 8), host_test::DemoKeyText(0x0084));
   EXPECT_EQ(host::ScreenRow(machine, row + 1).substr(0, 8), host_test::DemoKeyText(0x0015));
