@@ -200,7 +200,7 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
   options.aspect_4_3 = false;
   options.after_present = [&](const pc::Frame&, const host::BlinkPhase&) {
     const int first = host_test::kDemoKeyRow + 1;
-    if (sent && !closed && host::ScreenRow(machine, first + 2).substr(0, 3) == "key") {
+    if (sent && !closed && host::ScreenRow(machine, first + 3).substr(0, 3) == "key") {
       closed = true;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
@@ -224,6 +224,14 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
     e.key.keysym.sym = SDLK_LALT;
     e.key.keysym.mod = KMOD_LALT;
     SDL_PushEvent(&e);
+    // Alt+K, with the letter as text after it as X11 sends it: only the Alt combination.
+    e.key.keysym.scancode = SDL_SCANCODE_K;
+    e.key.keysym.sym = SDLK_k;
+    SDL_PushEvent(&e);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "k", sizeof text.text.text);
+    SDL_PushEvent(&text);
     e = SDL_Event{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 95;  // column 11, row 3
@@ -267,6 +275,8 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
   EXPECT_EQ(host::ScreenRow(machine, row).substr(0, 8), host_test::DemoKeyText(0x0084));
   EXPECT_EQ(host::ScreenRow(machine, row + 1).substr(0, 8), host_test::DemoKeyText(0x0015));
   EXPECT_EQ(host::ScreenRow(machine, row + 2).substr(0, 8), host_test::DemoKeyText(0x3F00));
+  EXPECT_EQ(host::ScreenRow(machine, row + 3).substr(0, 8), host_test::DemoKeyText(0x2500));
+  EXPECT_EQ(host::ScreenRow(machine, row + 4).substr(0, 8), "        ");
   EXPECT_TRUE(machine.keyboard().ShiftFlags() & pc::shift::kAlt);
   const pc::MouseDriver* mouse = pc::MouseDriver::Of(machine);
   EXPECT_EQ(mouse->x(), 80);

@@ -99,6 +99,12 @@ class WindowDevice : public FrontEndDevice {
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
     RenderDisplay(machine, phase, true, image_);
     if (image_.width <= 0 || image_.height <= 0) return;
+    // The driver's pointer stands in for the host's while the program shows it.
+    const bool driver_pointer = PointerSignature(machine) != 0;
+    if (driver_pointer != host_cursor_hidden_) {
+      SDL_ShowCursor(driver_pointer ? SDL_DISABLE : SDL_ENABLE);
+      host_cursor_hidden_ = driver_pointer;
+    }
     int win_w = 0, win_h = 0;
     SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
     display_ = DisplayRect(win_w, win_h, image_.width, image_.height, options_.aspect_4_3);
@@ -181,7 +187,6 @@ class WindowDevice : public FrontEndDevice {
         machine.keyboard().SetShiftFlags(
             WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags()));
         if (ev.type == SDL_KEYUP) return true;
-        const bool left_alt_only = (key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL);
         if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
             (key.mod & KMOD_ALT)) {
           if (!ev.key.repeat) ToggleFullScreen();
@@ -192,14 +197,20 @@ class WindowDevice : public FrontEndDevice {
           if (!ev.key.repeat) Screenshot(machine);
           return false;
         }
-        (void)left_alt_only;
+        // A key that became a key word of its own may still bring its letter as text (X11
+        // does so for Alt combinations): that text is not typed.
+        suppress_text_ = false;
         if (auto word = WindowKeyDown(key)) {
           machine.keyboard().Push(*word);
-          return true;
+          suppress_text_ = true;
         }
         return true;
       }
       case SDL_TEXTINPUT:
+        if (suppress_text_) {
+          suppress_text_ = false;
+          return false;
+        }
         for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
         return true;
       case SDL_MOUSEMOTION:
@@ -255,6 +266,8 @@ class WindowDevice : public FrontEndDevice {
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
+  bool suppress_text_ = false;
+  bool host_cursor_hidden_ = false;
 };
 
 }  // namespace
