@@ -55,7 +55,8 @@ class InteractiveHost : public pc::HostLink {
   void PresentIfChanged(pc::Machine& machine);
   static BlinkPhase PhaseAt(Clock::duration since_start);
   static constexpr Clock::duration kCursorBlink = std::chrono::milliseconds(114);
-  static constexpr Clock::duration kAttributeBlink = std::chrono::milliseconds(229);
+  // Both come from one frame counter on the VGA, so their changes fall together.
+  static constexpr Clock::duration kAttributeBlink = 2 * kCursorBlink;
 
  private:
   Clock::time_point DueAt(std::uint64_t cycle) const;

@@ -56,6 +56,13 @@ class WindowDevice : public FrontEndDevice {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && OpenGlIsSoftware()) {
+      // OpenGL drawn by the processor (a display without a graphics card, such as Xvfb) costs
+      // far more than SDL's own software renderer.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
@@ -151,6 +158,22 @@ class WindowDevice : public FrontEndDevice {
     texture = SDL_CreateTexture(renderer_, format, access, w, h);
     if (texture) SDL_SetTextureScaleMode(texture, scale);
     size = {w, h};
+  }
+
+  bool OpenGlIsSoftware() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext())
+      return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software Rasterizer") != std::string::npos;
   }
 
   void ToggleFullScreen() {
