@@ -70,7 +70,8 @@ class TerminalDevice : public FrontEndDevice {
   std::string Open() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       return "standard input and output are not a terminal";
-    std::setlocale(LC_ALL, "");
+    // Only the character set: the numbers the programs print must not follow the host's locale.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return "cannot read the terminal settings";
     screen_ = newterm(nullptr, stdout, stdin);
@@ -252,7 +253,8 @@ class TerminalDevice : public FrontEndDevice {
         ch = next;
       } else if (r == KEY_CODE_YES) {
         if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
-        return Handle(machine, r, next) || true;
+        Handle(machine, r, next);
+        return true;
       }
     }
     if (auto key = TerminalCharacterKey(static_cast<char32_t>(ch), alt)) {
