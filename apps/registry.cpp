@@ -1,11 +1,36 @@
 #include "apps/registry.h"
 
+#include "apps/small/elemente/elemente.h"
+#include "apps/small/fundquiz/fundamentals_quiz.h"
+#include "apps/small/keydrill/keyboard_trainer.h"
+#include "apps/small/korvin/element_name_game.h"
+#include "apps/small/masscalc/masscalc.h"
+#include "apps/small/massquiz/molar_mass_quiz.h"
+#include "apps/small/ptable/periodic_table_lookup.h"
+#include "apps/small/sortquiz/sortquiz.h"
 #include "pc/program.h"
+#include "runtime/program.h"
 
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
-  (void)registry;
+  registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>("masscalc"),
+               "MASSCALC.EXE");
+  registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
+               "ELEMENTE.EXE");
+  registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
+               "SORTQUIZ.EXE");
+  // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
+  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>("fundquiz"),
+               "FUNDQUIZ.EXE");
+  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
+               "KEYDRILL.EXE");
+  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
+               "KORVIN.EXE");
+  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"),
+               "MASSQUIZ.EXE");
+  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
+               "PTABLE.EXE");
 }
 
 }  // namespace apps

@@ -220,3 +220,91 @@ TEST(ShellSession, TbxProgramStartsInTheCdDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSession, TheScriptOpensTheDoorAndSwapsTheDiskWhileAProgramWaits) {
+  TempDir c, disk1, disk2;
+  disk1.Write("DISK.TXT", "one");
+  disk2.Write("disk.txt", "two");
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.settings.Set("drive.A", disk1.path() + ",floppy");
+  run.options.program = "waiter";
+  run.options.keys = "{door A open}1{door A close}2{disk A " + disk2.path() + "}3{disk A}4";
+  std::vector<std::string> seen;
+  run.programs.push_back(
+      {"waiter", [&](pc::Machine& m, const std::string&) {
+         pc::Dos& dos = *m.Attachment<pc::Dos>();
+         m.SetVector(0x24, m.RegisterCallback([](pc::Regs& r) { r.set_al(pc::dos::kAnswerFail); }));
+         for (int i = 0; i < 4; ++i) {
+           pc::Regs k;
+           k.set_ah(0x00);
+           m.Int(0x16, k);
+           std::uint16_t h, n;
+           std::vector<std::uint8_t> buf(10);
+           if (auto err = dos.Open("A:\\DISK.TXT", 0, h)) {
+             seen.push_back("error " + std::to_string(err));
+           } else {
+             dos.Read(h, buf, n);
+             dos.Close(h);
+             seen.push_back(std::string(buf.begin(), buf.begin() + n));
+           }
+         }
+         return 0;
+       }});
+  auto result = run.Go();
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"error 83", "one", "two", "error 83"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellSession, DirTypeAndTheInterpretersCriticalErrorPrompt) {
+  TempDir c, a;
+  c.Write("TBX/README.TXT", "Zeile 1\r\nZeile 2\r\n\x1Anot shown");
+  Session run;
+  run.options.settings.Set("drive.A", a.path() + ",floppy,notready");
+  run.options.settings.Set("drive.C", c.path() + ",label=TBX");
+  run.options.keys = "type tbx\\readme.txt{Enter}dir \\tbx{Enter}a:{Enter}xf{Enter}";
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_NE(s.find("C:\\>type tbx\\readme.txt\nZeile 1\nZeile 2\n\nC:\\>"), std::string::npos) << s;
+  EXPECT_NE(s.find(" Volume in drive C is TBX\n Directory of C:\\TBX\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("README   TXT        28 "), std::string::npos) << s;
+  EXPECT_NE(s.find("        3 file(s)           28 bytes\n"), std::string::npos) << s;
+  // "A:" with the door open: DOS's own prompt; Fail keeps C: current ("x" is no answer).
+  EXPECT_NE(s.find("C:\\>a:\n\nNot ready reading drive A\nAbort, Retry, Fail?F\n"),
+            std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("A:\\>"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellSession, BatchIfGotoShiftAndErrorlevel) {
+  TempDir c;
+  c.Write("T.BAT",
+          "@ECHO OFF\r\nIF \"%1\"==\"\" GOTO none\r\nECHO arg %1\r\nSHIFT\r\n"
+          "IF NOT \"%1\"==\"\" ECHO then %1\r\nEXIT3\r\nIF ERRORLEVEL 3 ECHO level3\r\n"
+          "IF ERRORLEVEL 4 ECHO level4\r\nIF EXIST EXIT3.EXE ECHO exists\r\n"
+          "IF NOT EXIST NONE.TXT ECHO missing\r\nGOTO end\r\n:none\r\nECHO no args\r\n"
+          ":END\r\nECHO done\r\n");
+  c.Write("EXIT3.EXE", pc::ProgramRegistry::ProgramFileText("exit3"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.keys = "t a b{Enter}t{Enter}";
+  run.programs.push_back({"exit3", [](pc::Machine&, const std::string&) { return 3; }});
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_EQ(s.substr(0, s.find("\n\n\n")),
+            "C:\\>t a b\narg a\nthen b\nlevel3\nexists\nmissing\ndone\n\n"
+            "C:\\>t\nno args\ndone\n\nC:\\>")
+      << s;
+}
+
+}  // namespace

@@ -55,6 +55,10 @@ std::optional<std::string> ToFcbName(std::string_view component, bool wildcards)
       }
       if (c == '?') {
         if (!wildcards) return false;
+      } else if (c == ' ') {
+        // Blanks may only end a part ("QV-Text .TXT"); a name never holds one.
+        if (part.find_first_not_of(' ', i) != std::string_view::npos) return false;
+        return true;
       } else if (!ValidNameChar(static_cast<unsigned char>(c))) {
         return false;
       }
@@ -114,6 +118,7 @@ std::string HostNameFor(std::string_view fcb) {
 
 int DeviceIndex(std::string_view component) {
   std::string name = Upper(component.substr(0, component.find('.')));
+  if (!name.empty() && name.back() == ':') name.pop_back();  // "LPT1:" as BASIC writes it
   while (!name.empty() && name.back() == ' ') name.pop_back();
   for (std::size_t i = 0; i < kDevices.size(); ++i) {
     if (name == kDevices[i]) return static_cast<int>(i);
