@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/converter/morvkonv.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/masscalc/masscalc.h"
 #include "apps/small/sortquiz/sortquiz.h"
@@ -15,6 +16,8 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "ELEMENTE.EXE");
   registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
                "SORTQUIZ.EXE");
+  registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>("morvkonv"),
+               "MORVKONV.EXE");
 }
 
 }  // namespace apps
