@@ -51,6 +51,19 @@ void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
   rt.machine.memory().WriteBlock(0xA000, 0, std::span(bytes, data.size()));
 }
+// A picture that could not be written must not look converted: the program ends on the error,
+// as it does when a table cannot be written. The saving routine only says that it failed, so a
+// second create tells why: when it fails, the disk (write-protected, say) kept the old file;
+// when it works, the writing failed after the file had been emptied, and the remains go.
+[[noreturn]] void ReportPictureNotWritten(runtime::Runtime& rt, const std::string& file) {
+  auto dos = runtime::MakeDosFileBackend(rt.machine);
+  int handle = 0;
+  const int err = dos->Open(file, runtime::FileBackend::OpenKind::kCreate, handle);
+  if (err != 0) runtime::Raise(err);
+  dos->Close(handle);
+  dos->Delete(file);
+  runtime::Raise(runtime::err::kDiskFull);
+}
 }  // namespace
 
 void Morvkonv::LoadPlaneGraphic(const std::string& name) {
@@ -84,13 +97,7 @@ void Morvkonv::ConvertGraphicToPcx() {
     }
   }
   std::string file = output + ".PCX";
-  if (sys::SavePcxEga(lib, file) != 0) {
-    // A picture that could not be written must not look converted: the partial file goes and
-    // the program ends on the error as a table that cannot be written does.
-    const std::int16_t number = lib.LibraryErrorNumber;
-    DeleteQuietly(file);
-    runtime::Raise(number != 0 ? number : runtime::err::kDeviceIoError);
-  }
+  if (sys::SavePcxEga(lib, file) != 0) ReportPictureNotWritten(rt, file);
   rt.console.Cls();
   ShowPcxFile(file, 0);
   std::string key;
