@@ -80,7 +80,8 @@ std::vector<std::string> Morvkonv::BuildChooserList(const std::string& extension
                                                     int& dir_entries, int& drive_entries) {
   std::vector<std::string> list = {""};
   const std::string dir = sys::GetDir(lib, "");
-  const bool root = dir == "\\";
+  // A directory that cannot be read (a drive not ready) offers no way up either.
+  const bool root = dir.empty() || dir == "\\";
 
   const std::string file_spec = "*." + extension;
   const std::int16_t files = sys::FileCount(lib, file_spec);

@@ -375,6 +375,24 @@ TEST(Morvkonv, FileChooserWalksDirectoriesAndWritesWhereItEnds) {
   EXPECT_EQ(back.At(13, 24, 29), " MORV-Graphik ->   PCX-Bild  ");
 }
 
+TEST(Morvkonv, DriveThatIsNotReadyIsReportedUntilReadyOrGivenUp) {
+  DriveFolder drive, floppy;
+  floppy.Write("X.PIE", "");
+  RunOptions options = OnDrive(drive);
+  options.settings.emplace_back("drive.A", floppy.path().string() + ",floppy,notready");
+  const std::string to_a = "{Enter}{End}{Up}{Up}{Enter}";  // [-A-]
+  const ProgramRun box = RunConverter(to_a, options);
+  EXPECT_EQ(box.At(20, 25, 31), "   !!!   Fehler  !!!   Bitte   ");
+  // A key tests again: with the disk in, its files are listed.
+  const ProgramRun ready = RunConverter(to_a + "{door A close}x", options);
+  EXPECT_EQ(ready.At(7, 3, 25), "Derzeitiger Pfad : A:\\*.*");
+  EXPECT_EQ(ready.At(15, 11, 12), "ZG: x       ");
+  // Esc selects the drive all the same: nothing to list but the way to the other drives.
+  const ProgramRun given_up = RunConverter(to_a + "{Esc}", options);
+  EXPECT_EQ(given_up.At(7, 3, 25), "Derzeitiger Pfad : A:\\*.*");
+  EXPECT_EQ(given_up.At(15, 11, 12), "[-B-]       ");
+}
+
 TEST(Morvkonv, ValueFileBecomesATable) {
   struct Case {
     const char* what;
