@@ -305,6 +305,47 @@ TEST(Morvkonv, ConvertedPictureFileAndViewer) {
   EXPECT_EQ(drive.Read("MESS1.PCX").size(), 5732u);
 }
 
+// The video modes a run set, in order, from its log.
+std::string ModesSet(const ProgramRun& run) {
+  std::string modes;
+  std::istringstream log(run.result.log);
+  std::string word;
+  while (log >> word) {
+    if (word != "mode") continue;
+    log >> word;
+    if (modes.empty() || modes.substr(modes.size() - word.size()) != word) modes += " " + word;
+  }
+  return modes;
+}
+
+TEST(Morvkonv, AdapterDecidesTheGraphicsScreens) {
+  struct Case {
+    const char* adapter;
+    int exit_status;
+    const char* modes;  // repeats of one mode counted once
+  };
+  // A VGA with a monochrome display starts in 640x480 two colours and uses the colour code from
+  // then on; screens the adapter lacks end the program.
+  const Case cases[] = {
+      {"vga", 0, " 0x03 0x12 0x10 0x03 0x12 0x10 0x03"},
+      {"vga-mono", 0, " 0x07 0x11 0x10 0x07 0x12 0x10 0x07"},
+      {"ega", 0, " 0x03 0x10 0x03 0x10 0x03"},
+      {"ega-mono", 3, " 0x07 0x0F"},
+      {"cga", 3, " 0x03"},
+  };
+  for (const Case& c : cases) {
+    DriveFolder drive;
+    WritePlaneGraphic(drive, "MESS1", MakePicture([](int x, int) { return x / 40; }));
+    RunOptions options = OnDrive(drive);
+    options.settings.emplace_back("adapter", c.adapter);
+    const ProgramRun run =
+        RunConverter(kGraphicToPcx + "x" + kGraphicToPcx + "{Enter}x" + kEnd, options);
+    EXPECT_EQ(run.result.exit_status, c.exit_status) << c.adapter;
+    EXPECT_EQ(ModesSet(run), c.modes) << c.adapter;
+    EXPECT_EQ(drive.Exists("MESS1.PCX"), c.exit_status == 0) << c.adapter;
+  }
+}
+
 TEST(Morvkonv, ColourListEditsTheTranslation) {
   DriveFolder drive;
   // Item 3, no scan: the start table.
