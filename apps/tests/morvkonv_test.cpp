@@ -504,6 +504,11 @@ TEST(Morvkonv, DamagedInputEndsWithTheErrorAndWritesNothing) {
        "M1.DOC"},
       {"value file without a pair", kValueFileToTable,
        [](const DriveFolder& d) { d.Write("M1.SPA", ValueFile("1", "1", {})); }, 62, "M1.DOC"},
+      {"value file ending inside a pair", kValueFileToTable,
+       [](const DriveFolder& d) {
+         d.Write("M1.SPA", ValueFile("1", "1", {"1", "2", "3"}));
+       },
+       62, "M1.DOC"},
       {"plane file shorter than its count", kGraphicToPcx,
        [&](const DriveFolder& d) { WritePlaneGraphic(d, "MESS1", picture, 100); }, 62, "MESS1.PCX"},
       {"a plane file missing", kGraphicToPcx,
