@@ -558,4 +558,25 @@ TEST(Morvkonv, WriteProtectedTargetEndsWithTheErrorAndKeepsTheOldFile) {
   }
 }
 
+TEST(Morvkonv, FullDiskEndsWithTheErrorAndLeavesNoHalfFile) {
+  for (const bool picture : {true, false}) {
+    DriveFolder drive;
+    std::vector<std::string> many;
+    for (int k = 0; k < 1200; ++k) many.push_back(std::to_string(k));
+    if (picture) {
+      WritePlaneGraphic(drive, "MESS1",
+                        MakePicture([](int x, int y) { return x + y == 0 ? 14 : 0; }));
+    } else {
+      drive.Write("M1.SPA", ValueFile("0", "0", many));
+    }
+    const std::string output = picture ? "MESS1.PCX" : "M1.DOC";
+    RunOptions options;
+    options.settings = {{"drive.C", drive.path().string() + ",free=4"}, {"cd", "C:\\"}};
+    const ProgramRun run = RunConverter(picture ? kGraphicToPcx : kValueFileToTable, options);
+    EXPECT_EQ(run.result.exit_status, 3) << output;
+    EXPECT_NE(run.result.log.find("error 61"), std::string::npos) << output << run.result.log;
+    EXPECT_FALSE(drive.Exists(output)) << output;
+  }
+}
+
 }  // namespace
