@@ -86,8 +86,9 @@ void Morvkonv::ConvertGraphicToPcx() {
   if (chosen == 0) return;
   std::string output = name;
   if (!AskOutputName(output, ".PCX")) return;
+  // The mouse reset of the mode switch hides the pointer already; hiding it once more would
+  // leave it hidden after the one show on the way back.
   SetGraphicsMode();
-  sys::MouseHide(lib);
   graphics.Screen(9);
   LoadPlaneGraphic(name);
   for (std::int16_t y = 0; y < kHeight; ++y) {

@@ -17,6 +17,7 @@
 #include "lib/system/system_helpers.h"
 #include "pc/bios_data.h"
 #include "pc/machine.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/text/cp437.h"
 
 namespace {
@@ -343,6 +344,22 @@ TEST(Morvkonv, AdapterDecidesTheGraphicsScreens) {
     EXPECT_EQ(run.result.exit_status, c.exit_status) << c.adapter;
     EXPECT_EQ(ModesSet(run), c.modes) << c.adapter;
     EXPECT_EQ(drive.Exists("MESS1.PCX"), c.exit_status == 0) << c.adapter;
+  }
+}
+
+TEST(Morvkonv, PointerIsShownAgainAfterTheGraphics) {
+  DriveFolder drive;
+  WritePlaneGraphic(drive, "MESS1", MakePicture([](int, int) { return 3; }));
+  // In the menu after a conversion, after a scan, and after the colour list.
+  for (const std::string& keys :
+       {kGraphicToPcx + "x", std::string("{Down}{Down}{Enter}j{Enter}{Esc}"),
+        std::string("{Down}{Down}{Enter}n{Esc}")}) {
+    RunOptions options = OnDrive(drive);
+    int counter = -9;
+    options.after = [&](pc::Machine& m) { counter = pc::MouseDriver::Of(m)->show_counter(); };
+    RunConverter(keys, options);
+    EXPECT_EQ(counter, 0) << keys;
+    fs::remove(drive.path() / "MESS1.PCX");
   }
 }
 
