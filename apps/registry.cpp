@@ -1,8 +1,16 @@
 #include "apps/registry.h"
 
 #include "apps/converter/morvkonv.h"
+#include "apps/equations/eqdrill/eqdrill.h"
+#include "apps/equations/eqsolve/eqsolve.h"
+#include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/small/elemente/elemente.h"
+#include "apps/small/fundquiz/fundamentals_quiz.h"
+#include "apps/small/keydrill/keyboard_trainer.h"
+#include "apps/small/korvin/element_name_game.h"
 #include "apps/small/masscalc/masscalc.h"
+#include "apps/small/massquiz/molar_mass_quiz.h"
+#include "apps/small/ptable/periodic_table_lookup.h"
 #include "apps/small/sortquiz/sortquiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
@@ -16,6 +24,22 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "ELEMENTE.EXE");
   registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
                "SORTQUIZ.EXE");
+  // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
+  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>("fundquiz"),
+               "FUNDQUIZ.EXE");
+  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
+               "KEYDRILL.EXE");
+  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
+               "KORVIN.EXE");
+  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"),
+               "MASSQUIZ.EXE");
+  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
+               "PTABLE.EXE");
+  // Equation programs.
+  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
+  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
+  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
+  // The measurement-graphics converter.
   registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>("morvkonv"),
                "MORVKONV.EXE");
 }
