@@ -244,6 +244,9 @@ TEST(Morvkonv, DisplayMailboxFollowsTheColourChoice) {
     };
     const ProgramRun run = RunConverter("", options);
     EXPECT_EQ(after, c.after) << c.adapter << " " << c.before;
+    // The marked menu entry: reverse video in monochrome, the green box colour in colour.
+    const bool mono = c.after == 0x0303 || c.after == 0x0505;
+    EXPECT_EQ(run.Attr(13, 24), mono ? "70" : "02") << c.adapter << " " << c.before;
   }
 }
 
