@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/converter/morvkonv.h"
 #include "apps/equations/eqdrill/eqdrill.h"
 #include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/equations/eqtutor/eqtutor.h"
@@ -38,6 +39,9 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
   registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
   registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
+  // The measurement-graphics converter.
+  registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>("morvkonv"),
+               "MORVKONV.EXE");
 }
 
 }  // namespace apps
