@@ -1,0 +1,114 @@
+#include "apps/small/frame/program_frame.h"
+
+#include "lib/system/display_detection.h"
+#include "lib/system/system_helpers.h"
+#include "pc/machine.h"
+#include "runtime/runtime.h"
+
+namespace apps::frame {
+
+namespace {
+constexpr std::uint16_t kBiosDataSegment = 0x40;
+constexpr std::uint16_t kMailboxOffset = 0xF0;
+constexpr std::uint8_t kGraphics320 = 4;
+constexpr std::uint8_t kBwText80 = 2;
+constexpr std::uint8_t kColourText80 = 3;
+}  // namespace
+
+void ProgramFrame::CheckStartDisplay(Detection detection, bool bw_text_on_hercules) {
+  display_type_code_ =
+      detection == Detection::kFull ? sys::GetDisplayType(lib_) : sys::GetDisplayTypeShort(lib_);
+  if (hercules()) mono_flag_ = 1;
+  const auto mailbox =
+      static_cast<std::uint16_t>(sys::PeekWord(lib_, kBiosDataSegment, kMailboxOffset));
+  if (mailbox == kMailboxMonoShown || mailbox == kMailboxMono) mono_flag_ = 1;
+  if (bw_text_on_hercules && hercules()) {
+    sys::SetBwTextMode(lib_);
+    rt_.console.Resync();
+  }
+}
+
+void ProgramFrame::SetUpScreen(int columns, StartColours colours,
+                               std::optional<StartColours> mono_colours) {
+  auto& console = rt_.console;
+  if (hercules()) {
+    sys::SetBwTextMode(lib_);
+    console.Resync();
+    // The 40x25 character grid of the 320x200 screen matches the 40-column layout; a card
+    // without the graphics screen stays in its text mode.
+    console.SetMode(kGraphics320);
+    console.Cls();
+    return;
+  }
+  console.Width(columns);
+  if (!mono()) {
+    console.Color(colours.foreground, colours.background, colours.border);
+  } else if (mono_colours) {
+    console.Color(mono_colours->foreground, mono_colours->background, mono_colours->border);
+  }
+  console.Cls();
+}
+
+void ProgramFrame::SetColourUnlessMono() {
+  if (hercules()) return;
+  rt_.console.Color(foreground_, background_);
+}
+
+void ProgramFrame::SetColours(int foreground, int background, int mono_foreground,
+                              int mono_background) {
+  if (mono()) {
+    SetColourPair(mono_foreground, mono_background);
+  } else {
+    SetColourPair(foreground, background);
+  }
+  SetColourUnlessMono();
+}
+
+void ProgramFrame::ErrorBuzz() {
+  rt_.sound.Tone(55, 4);
+}
+
+void ProgramFrame::PlayShortJingle() {
+  rt_.sound.Play("L16O4ceg");
+}
+
+void ProgramFrame::PlayFanfare() {
+  rt_.sound.Play("L16O3EcGcegcl32o2cdefgabcdefgabc");
+}
+
+void ProgramFrame::SwitchToText() {
+  if (rt_.machine.video().mode().text) return;
+  rt_.console.SetMode(hercules() ? kBwText80 : kColourText80);
+}
+
+void ProgramFrame::ClearDashAndEnd() {
+  auto& console = rt_.console;
+  console.Cls();
+  console.PrintLine("-");
+  // The launcher's batch file goes on in 80-column text.
+  SwitchToText();
+  console.Width(80);
+  rt_.End();
+}
+
+void ProgramFrame::ExitProgram() {
+  ClearDashAndEnd();
+}
+
+void ProgramFrame::ResetScreenAndExit() {
+  SwitchToText();
+  ClearDashAndEnd();
+}
+
+void ProgramFrame::LeaveBlock() {
+  if (!hercules()) return;
+  sys::SetMonoTextMode(lib_);
+  rt_.console.Resync();
+}
+
+void ProgramFrame::RestoreMonoAndExit() {
+  LeaveBlock();
+  ResetScreenAndExit();
+}
+
+}  // namespace apps::frame
