@@ -88,7 +88,7 @@ std::int16_t TitleAtColumn(const Toolkit& tk, int column) {
   return -1;
 }
 
-void BuildMenuBar(Toolkit& tk, const MenuTexts& Titles, const MenuHotKeys& HotKeys) {
+void LayOutMenuBar(Toolkit& tk, const MenuTexts& Titles, const MenuHotKeys& HotKeys) {
   MenuBarState& bar = tk.menu_bar;
   bar.TitleColumns.clear();
   bar.TitleLengths.clear();
@@ -113,6 +113,10 @@ void BuildMenuBar(Toolkit& tk, const MenuTexts& Titles, const MenuHotKeys& HotKe
       if (at < tk.MenuBarLine.size()) tk.MenuBarLine[at] = title[i];
     }
   }
+}
+
+void BuildMenuBar(Toolkit& tk, const MenuTexts& Titles, const MenuHotKeys& HotKeys) {
+  LayOutMenuBar(tk, Titles, HotKeys);
   sys::MouseHide(tk.lib);
   sys::FastPrint(tk.lib, 1, 2, tk.MenuBarLine, tk.MenuAttributes[kMenuNormal]);
   sys::MouseShow(tk.lib);

@@ -19,6 +19,8 @@ std::int16_t MenuBarSelect(Toolkit& tk, std::string& key, const MenuTexts& Title
                            const MenuHotKeys& HotKeys);
 
 // Helpers the pull-down menu shares.
+// The titles' columns, lengths and hot positions, MenuBarHotKeys and MenuBarLine, unprinted.
+void LayOutMenuBar(Toolkit& tk, const MenuTexts& Titles, const MenuHotKeys& HotKeys);
 // The scan code of the Alt key for a hot letter, 0 for a letter off the keyboard row strings.
 char HotLetterScanCode(char letter);
 // The letter for a scan code from Alt (codes 120..129: the digits), -1 when there is none.

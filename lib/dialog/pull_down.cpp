@@ -169,6 +169,7 @@ void PullDownMenu(Toolkit& tk, const MenuTexts& Titles,
   PullDownState& s = tk.pull_down;
   tk.rt.console.ShowCursor(false);
   p.lastTitle = Titles.lastMenu();
+  LayOutMenuBar(tk, Titles, HotKeys);
   menu = S(std::clamp<int>(menu, 0, p.lastTitle));
   s.NItems = 0;
   s.Width = 0;

@@ -37,7 +37,11 @@ void ToolkitSession::OnPoll(pc::PollKind kind) {
   }
   if (fine_time_) machine_->NoteOutput();
   if (part_ + 1 < parts_.size() && host_->script_done()) {
+    // A few looks at an empty keyboard: a poll of the shift keys while the program still
+    // answers the last key does not count alone.
     if (kind != pc::PollKind::kKeyboard || !machine_->keyboard().Empty()) return;
+    if (++empty_looks_ < 3) return;
+    empty_looks_ = 0;
     snaps_[snap_names_[part_]] = Now();
     host_ = std::make_unique<host::HeadlessHost>(parts_[++part_]);
   }
@@ -89,6 +93,8 @@ void ToolkitSession::Run(const std::function<void(Toolkit&)>& body) {
   } catch (const pc::MachineHalt&) {
     halted_ = true;
   }
+  // A snapshot whose steps were all taken when the program ended shows the screen it left.
+  if (part_ + 1 < parts_.size() && host_->script_done()) snaps_[snap_names_[part_]] = Now();
 }
 
 Screen ToolkitSession::Now() {

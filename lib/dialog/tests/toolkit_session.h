@@ -78,6 +78,7 @@ class ToolkitSession {
   std::vector<std::vector<host::ScriptStep>> parts_;
   std::vector<std::string> snap_names_;
   std::size_t part_ = 0;
+  int empty_looks_ = 0;
   std::size_t next_timed_ = 0;
   double base_tick_ = 0;
   bool fine_time_ = false;
