@@ -31,8 +31,8 @@ bool ParseDate(const std::string& text, int& month, int& day, int& year) {
 Machine::Machine(const Settings& settings) : settings_(settings), keyboard_(memory_) {
   auto model = FindAdapterModel(settings_.Get("adapter"));
   if (!model) {
-    throw std::invalid_argument("unknown adapter " + settings_.Get("adapter") + " (known: " +
-                                AdapterModelNames() + ")");
+    throw std::invalid_argument("unknown adapter " + settings_.Get("adapter") +
+                                " (known: " + AdapterModelNames() + ")");
   }
   double start_seconds = 0;
   if (!ParseClock(settings_.Get("start_time"), start_seconds)) {
@@ -94,7 +94,8 @@ void Machine::PowerOn() {
 void Machine::InstallBiosServices() {
   SetBiosHandler(0x10, [this](Regs& r) { video_->Bios(r); });
   SetBiosHandler(0x11, [this](Regs& r) { r.ax = memory_.Read16(bda::kSegment, bda::kEquipment); });
-  SetBiosHandler(0x12, [this](Regs& r) { r.ax = memory_.Read16(bda::kSegment, bda::kMemorySizeKb); });
+  SetBiosHandler(0x12,
+                 [this](Regs& r) { r.ax = memory_.Read16(bda::kSegment, bda::kMemorySizeKb); });
   SetBiosHandler(0x16, [this](Regs& r) {
     const std::uint8_t service = r.ah();
     switch (service) {
@@ -183,8 +184,14 @@ void Machine::SetBiosHandler(std::uint8_t vector, InterruptHandler handler) {
 }
 
 std::uint32_t Machine::RegisterCallback(InterruptHandler handler) {
-  const std::uint16_t offset = static_cast<std::uint16_t>(next_callback_ * 16);
-  next_callback_ = static_cast<std::uint16_t>((next_callback_ + 1) & 0x0FFF);
+  // A slot still in use is never handed out again (callbacks come and go with every DOS call
+  // of the library, while a program's own handlers stay).
+  std::uint16_t offset = 0;
+  for (int tries = 0; tries < 0x1000; ++tries) {
+    offset = static_cast<std::uint16_t>(next_callback_ * 16);
+    next_callback_ = static_cast<std::uint16_t>((next_callback_ + 1) & 0x0FFF);
+    if (!handlers_.count(Memory::Linear(kCallbackSegment, offset))) break;
+  }
   handlers_[Memory::Linear(kCallbackSegment, offset)] = std::move(handler);
   return (static_cast<std::uint32_t>(kCallbackSegment) << 16) | offset;
 }
@@ -196,14 +203,16 @@ void Machine::ReleaseCallback(std::uint32_t address) {
 
 std::uint32_t Machine::Vector(std::uint8_t vector) {
   const std::uint16_t off = static_cast<std::uint16_t>(vector * 4);
-  return (static_cast<std::uint32_t>(memory_.Read16(0, static_cast<std::uint16_t>(off + 2))) << 16) |
+  return (static_cast<std::uint32_t>(memory_.Read16(0, static_cast<std::uint16_t>(off + 2)))
+          << 16) |
          memory_.Read16(0, off);
 }
 
 void Machine::SetVector(std::uint8_t vector, std::uint32_t address) {
   const std::uint16_t off = static_cast<std::uint16_t>(vector * 4);
   memory_.Write16(0, off, static_cast<std::uint16_t>(address & 0xFFFF));
-  memory_.Write16(0, static_cast<std::uint16_t>(off + 2), static_cast<std::uint16_t>(address >> 16));
+  memory_.Write16(0, static_cast<std::uint16_t>(off + 2),
+                  static_cast<std::uint16_t>(address >> 16));
 }
 
 bool Machine::CallFar(std::uint32_t address, Regs& regs) {

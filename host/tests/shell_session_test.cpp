@@ -220,3 +220,42 @@ TEST(ShellSession, TbxProgramStartsInTheCdDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSession, TheScriptOpensTheDoorAndSwapsTheDiskWhileAProgramWaits) {
+  TempDir c, disk1, disk2;
+  disk1.Write("DISK.TXT", "one");
+  disk2.Write("disk.txt", "two");
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.settings.Set("drive.A", disk1.path() + ",floppy");
+  run.options.program = "waiter";
+  run.options.keys = "{door A open}1{door A close}2{disk A " + disk2.path() + "}3{disk A}4";
+  std::vector<std::string> seen;
+  run.programs.push_back(
+      {"waiter", [&](pc::Machine& m, const std::string&) {
+         pc::Dos& dos = *m.Attachment<pc::Dos>();
+         m.SetVector(0x24, m.RegisterCallback([](pc::Regs& r) { r.set_al(pc::dos::kAnswerFail); }));
+         for (int i = 0; i < 4; ++i) {
+           pc::Regs k;
+           k.set_ah(0x00);
+           m.Int(0x16, k);
+           std::uint16_t h, n;
+           std::vector<std::uint8_t> buf(10);
+           if (auto err = dos.Open("A:\\DISK.TXT", 0, h)) {
+             seen.push_back("error " + std::to_string(err));
+           } else {
+             dos.Read(h, buf, n);
+             dos.Close(h);
+             seen.push_back(std::string(buf.begin(), buf.begin() + n));
+           }
+         }
+         return 0;
+       }});
+  auto result = run.Go();
+  EXPECT_TRUE(result.error.empty()) << result.error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"error 83", "one", "two", "error 83"}));
+}
+
+}  // namespace

@@ -52,6 +52,15 @@ class Library {
   // Open PCX file, header fields and decoding position (PCX reading and writing).
   PcxReadState PcxState;
 
+  // The DOS call frame (dos_call.h): the critical-error flag its handler sets, the INT 24h
+  // vector saved while a frame runs, the handler's address and the DOS major version.
+  bool CriticalErrorFlag = false;
+  std::uint32_t SavedCriticalVector = 0;
+  std::uint32_t CriticalHandlerAddress = 0;
+  std::uint8_t DosMajorVersion = 0;
+  // The installer's build of the library takes paths of up to 78 characters in some routines.
+  bool InstallBuild = false;
+
   // The result area for string results; valid until the next call into the library.
   std::string ResultBuffer;
 };

@@ -220,8 +220,10 @@ class Dos {
   std::uint16_t Resize(std::uint16_t segment, std::uint16_t paragraphs, std::uint16_t& largest);
   // Bytes in the largest free block (what the prompt reports as free).
   std::uint32_t FreeMemoryBytes() const;
-  // The running program's PSP segment and its memory block.
+  // The running program's PSP segment (its memory block starts there).
   std::uint16_t current_psp() const;
+  // The size of the memory block at `segment` (0 when there is none).
+  std::uint16_t BlockParagraphs(std::uint16_t segment) const;
 
   // --- Programs -------------------------------------------------------------------------
   // Service 0x4B/00: runs the program file at `path` with the command tail (up to 126

@@ -40,8 +40,16 @@ std::uint32_t Dos::FreeMemoryBytes() const {
 }
 
 std::uint16_t Dos::current_psp() const {
-  return processes_.empty() ? static_cast<std::uint16_t>(memory_base_ - 0x10)
+  // The command interpreter's own PSP lies below the memory it leaves to programs.
+  return processes_.empty() ? static_cast<std::uint16_t>(memory_base_ - 0x100)
                             : processes_.back().psp;
+}
+
+std::uint16_t Dos::BlockParagraphs(std::uint16_t segment) const {
+  for (const auto& b : blocks_) {
+    if (b.segment == segment) return b.paragraphs;
+  }
+  return 0;
 }
 
 std::uint16_t Dos::Allocate(std::uint16_t paragraphs, std::uint16_t& segment,

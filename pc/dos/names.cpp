@@ -55,6 +55,10 @@ std::optional<std::string> ToFcbName(std::string_view component, bool wildcards)
       }
       if (c == '?') {
         if (!wildcards) return false;
+      } else if (c == ' ') {
+        // Blanks may only end a part ("QV-Text .TXT"); a name never holds one.
+        if (part.find_first_not_of(' ', i) != std::string_view::npos) return false;
+        return true;
       } else if (!ValidNameChar(static_cast<unsigned char>(c))) {
         return false;
       }

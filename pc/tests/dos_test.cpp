@@ -90,6 +90,8 @@ TEST(DosNames, FcbFormsAsDosMakesThem) {
       {"A*.B?", true, "A???????B? "},
       {"*.*", false, nullptr},
       {"a+b.txt", false, nullptr},
+      {"a b.txt", false, nullptr},  // a blank inside a name
+      {"ab.t x", false, nullptr},
       {"a.b.c", false, nullptr},
       {".txt", false, nullptr},
       {"gr\x94\xE1"
@@ -461,6 +463,20 @@ TEST(Dos, AbortAnsweredToACriticalErrorEndsTheProgram) {
   EXPECT_FALSE(after);
   EXPECT_EQ(m.dos->TakeExitStatus(), 0x200);
   EXPECT_EQ(m.machine->Vector(0x24), vector);  // the parent's handler is back
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Machine, CallbacksInUseAreNotHandedOutAgain) {
+  pc::Machine m{pc::Settings()};
+  int kept_calls = 0;
+  const std::uint32_t kept = m.RegisterCallback([&](pc::Regs&) { ++kept_calls; });
+  for (int i = 0; i < 5000; ++i) m.ReleaseCallback(m.RegisterCallback([](pc::Regs&) {}));
+  pc::Regs r;
+  EXPECT_TRUE(m.CallFar(kept, r));
+  EXPECT_EQ(kept_calls, 1);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "lib/system/program_exec.h"
+
+#include <algorithm>
+
+#include "lib/system/dos_call.h"
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
+
+namespace sys {
+
+namespace {
+
+// The memory-size service of the run time: the program's block is its PSP's.
+std::uint16_t OwnBlock(Library& lib) {
+  pc::Regs r;
+  r.ax = 0x6200;
+  lib.machine.Int(0x21, r);
+  return r.bx;
+}
+
+}  // namespace
+
+std::int16_t RunProgram(Library& lib, const std::string& program, const std::string& tail) {
+  DosFrame frame(lib);
+  if (!MakeAsciizLong(lib, program)) return 19;
+  const std::uint16_t seg = DosDataSegment(lib);
+  pc::Memory& m = lib.machine.memory();
+  const std::size_t n = std::min<std::size_t>(tail.size(), 126);
+  m.Write8(seg, dosbuf::kCommandTail, static_cast<std::uint8_t>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    m.Write8(seg, static_cast<std::uint16_t>(dosbuf::kCommandTail + 1 + i),
+             static_cast<std::uint8_t>(tail[i]));
+  m.Write8(seg, static_cast<std::uint16_t>(dosbuf::kCommandTail + 1 + n), 0x0D);
+  // Environment 0 (a copy of the caller's), the tail, and default FCBs left unprepared.
+  m.Write16(seg, dosbuf::kParameterBlock, 0);
+  m.Write16(seg, dosbuf::kParameterBlock + 2, dosbuf::kCommandTail);
+  m.Write16(seg, dosbuf::kParameterBlock + 4, seg);
+  for (std::uint16_t i = 6; i < 14; i += 2) m.Write16(seg, dosbuf::kParameterBlock + i, 0);
+
+  // Give back all memory but the program's own image, and remember how much it held.
+  const std::uint16_t block = OwnBlock(lib);
+  pc::Dos* dos = lib.machine.Attachment<pc::Dos>();
+  const std::uint16_t held = dos ? dos->BlockParagraphs(block) : 0;
+  pc::Regs r;
+  r.ax = 0x4A00;
+  r.es = block;
+  r.bx = std::min<std::uint16_t>(held, pc::dos::kProgramImageParagraphs);
+  lib.machine.Int(0x21, r);
+
+  std::int16_t result = 0;
+  r = pc::Regs{};
+  r.ax = 0x4B00;
+  r.ds = seg;
+  r.dx = dosbuf::kPath;
+  r.es = seg;
+  r.bx = dosbuf::kParameterBlock;
+  const DosOutcome outcome = DosCall(lib, r);
+  if (outcome == DosOutcome::kFailure) {
+    SetDosError(lib, r.ax);
+    result = static_cast<std::int16_t>(r.ax);
+  } else if (outcome == DosOutcome::kSuccess) {
+    r = pc::Regs{};
+    r.ax = 0x4D00;
+    lib.machine.Int(0x21, r);
+    result = static_cast<std::int16_t>(r.ax);
+  }
+
+  // Take the memory back: as much as DOS can give, up to what the program held.
+  r = pc::Regs{};
+  r.ax = 0x4A00;
+  r.es = block;
+  r.bx = held;
+  lib.machine.Int(0x21, r);
+  if (r.carry()) {
+    const std::uint16_t largest = r.bx;
+    r = pc::Regs{};
+    r.ax = 0x4A00;
+    r.es = block;
+    r.bx = largest;
+    lib.machine.Int(0x21, r);
+  }
+  return result;
+}
+
+}  // namespace sys
