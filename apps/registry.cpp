@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/inhalt/contents_browser.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
 #include "apps/small/korvin/element_name_game.h"
@@ -12,6 +13,7 @@ namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
   using runtime::ProgramFactoryFor;
+  registry.Add("inhalt", ProgramFactoryFor<inhalt::ContentsBrowser>("inhalt"), "INHALT.EXE");
   registry.Add("masscalc", ProgramFactoryFor<masscalc::Masscalc>("masscalc"), "MASSCALC.EXE");
   registry.Add("elemente", ProgramFactoryFor<elemente::Elemente>("elemente"), "ELEMENTE.EXE");
   // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
