@@ -16,12 +16,12 @@ CatalogueEntry Separator() {
 
 CatalogueEntry Function(std::string_view title, int hot, Action action,
                         std::array<std::string_view, 3> description) {
-  return {title, hot, description, action, {}, {}};
+  return {title, hot, description, action, {}, {}, false};
 }
 
 CatalogueEntry Launch(std::string_view title, int hot, std::string_view directory,
                       std::string_view command, std::array<std::string_view, 3> description) {
-  return {title, hot, description, Action::kLaunch, directory, command};
+  return {title, hot, description, Action::kLaunch, directory, command, false};
 }
 
 // Programs of the package that this edition does not carry keep their places in the menu.
@@ -33,7 +33,10 @@ constexpr std::string_view kComesBack =
 
 CatalogueEntry Outside(std::string_view title, int hot, std::string_view directory,
                        std::string_view command, std::string_view role) {
-  return Launch(title, hot, directory, command, {role, kNotInThisEdition, kComesBack});
+  CatalogueEntry entry =
+      Launch(title, hot, directory, command, {role, kNotInThisEdition, kComesBack});
+  entry.outside = true;
+  return entry;
 }
 
 std::array<Chapter, kChapters> BuildChapters() {

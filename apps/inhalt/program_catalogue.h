@@ -37,6 +37,7 @@ struct CatalogueEntry {
   Action action = Action::kNone;
   std::string_view directory;  // below \TBX, for launches
   std::string_view command;
+  bool outside = false;  // a program of the package that this system does not carry
 };
 
 struct Chapter {
