@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "apps/tests/session_driver.h"
@@ -54,6 +55,9 @@ int PackageRun::Count(const std::string& text) const {
 }
 
 namespace {
+constexpr std::uint64_t kSteadyCycles =
+    static_cast<std::uint64_t>(pc::VirtualClock::kCyclesPerSecond / 18.2);
+
 // Types a script of characters and {Key} words into the ring.
 void Push(pc::Machine& m, const std::string& keys) {
   for (std::size_t i = 0; i < keys.size();) {
@@ -95,6 +99,7 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
     if (auto err = options.settings.Set(key, value)) ADD_FAILURE() << *err;
   }
   std::size_t next = 0;
+  std::optional<std::uint64_t> ready_since;
   std::string last_program;
   host::SessionHooks hooks;
   hooks.before_run = [&](pc::Machine& m) {
@@ -102,6 +107,7 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
     if (o.before) o.before(m);
   };
   hooks.on_poll = [&](pc::Machine& m, pc::PollKind) {
+    m.Attachment<pc::Dos>()->GetCurrentDirectory(0, run.directory);
     const std::string program = RunningProgram(m);
     if (program != last_program) {
       last_program = program;
@@ -111,15 +117,27 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
         run.starts.emplace_back(program, dir);
       }
     }
-    if (!m.keyboard().Empty()) return;
+    if (!m.keyboard().Empty()) {
+      ready_since.reset();
+      return;
+    }
     // A repeating step gives way as soon as the next one's screen is there.
     while (next < steps.size()) {
       Step& step = steps[next];
       if (step.repeat && next + 1 < steps.size() && steps[next + 1].ready(m)) {
         ++next;
+        ready_since.reset();
         continue;
       }
-      if (!step.ready(m)) return;
+      if (!step.ready(m)) {
+        ready_since.reset();
+        return;
+      }
+      const std::uint64_t now = m.clock().cycles();
+      if (!ready_since) ready_since = now;
+      if (now - *ready_since < kSteadyCycles) return;
+      ready_since.reset();
+      if (step.fired) step.fired(m);
       Push(m, step.keys);
       if (!step.repeat) ++next;
       return;

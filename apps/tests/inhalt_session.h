@@ -1,6 +1,7 @@
 // Runs the package as `tbx` without a program does, in-process, on a fresh copy of the built
 // drive C, with a screen-reading driver: a list of steps, each waiting for its screen and then
-// typing its keys.
+// typing its keys. A step fires only when its screen has stood for a clock tick of polls with
+// the keyboard empty, so that a screen the program is just leaving does not count.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct Step {
   std::function<bool(pc::Machine&)> ready;  // the screen this step waits for
   std::string keys;                         // characters and {Key} words
   bool repeat = false;                      // fires at every ready screen until the next is ready
+  std::function<void(pc::Machine&)> fired;  // called as the keys go in
 };
 
 struct PackageRun {
@@ -31,6 +33,7 @@ struct PackageRun {
   std::vector<std::string> log;
   // Directories (DOS form, "TBX\KP14") current at the first poll of each program started.
   std::vector<std::pair<std::string, std::string>> starts;
+  std::string directory;  // the current directory at the last poll
 
   std::string File(const std::string& path) const;  // from the drive, "" when missing
   int Count(const std::string& log_text) const;     // log lines containing it

@@ -49,12 +49,9 @@ std::vector<Step> MassquizFinish() {
        [question](pc::Machine& m) {
          if (Cells(m, 18, 7, 5) != "Bitte" || apps_test::Trim(Cells(m, 21, 1, 40)) != "")
            return false;
-         const std::string q = Cells(m, 2, 15, 5);
-         if (q == *question) return false;
-         *question = q;
-         return true;
+         return Cells(m, 2, 15, 5) != *question;
        },
-       "a", true},
+       "a", true, [question](pc::Machine& m) { *question = Cells(m, 2, 15, 5); }},
       {"massquiz: again?", Shows("Möchtes"), "n"},
   };
 }

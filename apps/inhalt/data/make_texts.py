@@ -12,7 +12,8 @@ and LF. Record 1 holds the number N (the last top line of the reader), record 2 
 records 3 .. N + 20 the lines. Source lines:
 
   == 1a Title       a page head: "- 1a - " in columns 28 to 34, the title behind it
-  @ Keyword         an index entry leading to the next line
+  @ Keyword         an index entry leading to the next line (to the page head when it
+                    follows one)
   anything else     a text line (at most 66 characters)
 
 usage: make_texts.py SOURCE_DIR TBX_DIR
@@ -38,18 +39,19 @@ def page_head(code, title, owner):
 
 
 def build(source, owner):
-    lines, index = [], []
+    lines, index, head = [], [], -1
     with open(source, encoding="utf-8") as f:
         for raw in f:
             raw = raw.rstrip("\n")
             if raw.startswith("== "):
                 code, _, title = raw[3:].partition(" ")
+                head = len(lines)
                 lines.append(page_head(code, title, owner))
             elif raw.startswith("@ "):
                 word = raw[2:].strip()
                 if len(word.encode("cp437")) > KEYWORD:
                     raise SystemExit("keyword too long: " + word)
-                index.append((word, len(lines)))
+                index.append((word, head if head == len(lines) - 1 else len(lines)))
             else:
                 lines.append(raw)
     if len(lines) < 20:
@@ -61,7 +63,7 @@ def build(source, owner):
     stw = [str(len(index))]
     for word, i in index:
         stw.append('"%s"' % word)
-        stw.append(str(max(2, i + 2)))
+        stw.append(str(min(n, max(2, i + 2))))
     return out, ("\r\n".join(stw) + "\r\n").encode("cp437")
 
 
