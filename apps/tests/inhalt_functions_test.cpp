@@ -537,3 +537,35 @@ TEST(InhaltTitlePicture, SkippedWhereItCannotBeShownAndTheMenuComesAnyway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InhaltTitlePicture, AKeyEndsTheHoldAndASecondOneTheAnimation) {
+  // Ticks from the 640x350 mode to the text mode, with keys pressed while the picture shows.
+  auto on_picture = [](pc::Machine& m) { return m.video().mode().mode == 0x10; };
+  auto duration = [](const PackageRun& run) {
+    double shown = 0;
+    for (const auto& line : run.log) {
+      if (line.find("mode 0x10") != std::string::npos) shown = std::stod(line);
+      if (shown > 0 && line.find("mode 0x03") != std::string::npos) return std::stod(line) - shown;
+    }
+    return -1.0;
+  };
+  PackageRun none = RunPackage({{"menu", Menu(), "{End}{Enter}"}}, {.script = "{wait 400}"});
+  PackageRun one = RunPackage({{"hold", on_picture, "x"}, {"menu", Menu(), "{End}{Enter}"}},
+                              {.script = "{wait 400}"});
+  PackageRun two = RunPackage(
+      {{"hold", on_picture, "x"}, {"animation", on_picture, "y"}, {"menu", Menu(), "{End}{Enter}"}},
+      {.script = "{wait 400}"});
+  ExpectAllSteps(none);
+  ExpectAllSteps(one);
+  ExpectAllSteps(two);
+  // The key cuts the hold of three 18-tick waits short after the first; the animation still
+  // runs its 40 passes of 6 ticks. A second key ends it after the pass under way.
+  EXPECT_GE(duration(none) - duration(one), 2 * 18);
+  EXPECT_LE(duration(none) - duration(one), 2 * 18 + 6);
+  EXPECT_GE(duration(one) - duration(two), 39 * 6);  // passes of about 6 ticks
+  EXPECT_LE(duration(one) - duration(two), 39 * 8);
+}
+
+}  // namespace
