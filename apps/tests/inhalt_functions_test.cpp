@@ -283,7 +283,7 @@ TEST(InhaltManual, EveryKeywordLeadsToItsPlace) {
 }
 
 TEST(InhaltManual, ReaderScrollsAndTheIndexJumps) {
-  std::vector<Snapshot> shots(6);
+  std::vector<Snapshot> shots(7);
   auto reader = [](pc::Machine& m) { return Cells(m, 1, 1, 7) == " Zeile:"; };
   auto at_line = [&](long t) {
     return [reader, t](pc::Machine& m) {
@@ -297,13 +297,18 @@ TEST(InhaltManual, ReaderScrollsAndTheIndexJumps) {
   const auto index = ReadIndex(probe.File("TBX/KP01/Handbucs.STW"));
   const long n = std::stol(records.at(0));
 
-  std::string cwd;
+  Snapshot help;
+  auto without_help = [at_line](pc::Machine& m) {
+    return at_line(2)(m) && !ScreenHas(m, "Bedienungshinweise");
+  };
   PackageRun run = RunPackage({{"menu", Menu(), "{Right}{Enter}"},
                                {"first page", Take(shots[0], at_line(2)), "{PgDn}"},
                                {"page down", Take(shots[1], at_line(21)), "{Up}"},
                                {"line up", Take(shots[2], at_line(20)), "{End}"},
                                {"end", Take(shots[3], at_line(n)), "{Home}"},
-                               {"home", Take(shots[4], at_line(2)), "{F2}"},
+                               {"home", Take(shots[4], at_line(2)), "{F1}"},
+                               {"help", Take(help, Shows("Bedienungshinweise zum Lesen")), "x"},
+                               {"help gone", Take(shots[6], without_help), "{F2}"},
                                {"index", Shows(" Stichwortverzeichnis "), "{Down}{Down}{Enter}"},
                                {"jumped", Take(shots[5], at_line(index.at(2).line)), "{Esc}"},
                                kQuitFromChapter1},
@@ -327,6 +332,10 @@ TEST(InhaltManual, ReaderScrollsAndTheIndexJumps) {
       std::nearbyint(static_cast<float>(n) * (20.0f / static_cast<float>(n + 20))));
   EXPECT_EQ(shots[3].At(thumb + 2, 76, 1), "♦");
   EXPECT_EQ(shots[4].rows, shots[0].rows);  // Home shows the first page
+  EXPECT_EQ(help.At(20, 8, 67),
+            "Mit der Taste [F2] bzw. der Maus kommt man zum Stichwortverzeichnis");
+  EXPECT_EQ(help.At(13, 65, 1), "↑");
+  EXPECT_EQ(shots[6].rows, shots[0].rows);  // the help page leaves the page as it was
   EXPECT_EQ(shots[5].At(3, 6, 66), records.at(static_cast<std::size_t>(index.at(2).line)));
 }
 
