@@ -578,3 +578,46 @@ TEST(InhaltTitlePicture, AKeyEndsTheHoldAndASecondOneTheAnimation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InhaltManual, ReaderMouseArrowAndRightThenLeftLeaves) {
+  auto reader_line = [](pc::Machine& m) -> long {
+    if (Cells(m, 1, 1, 7) != " Zeile:") return -1;
+    const std::string number = apps_test::Trim(Cells(m, 1, 8, 5));
+    return number.empty() ? -1 : std::stol(number);
+  };
+  auto pointer = [](pc::Machine& m) { return m.pointer_input(); };
+  long after_release = 0;
+  PackageRun run = RunPackage(
+      {{"menu", Menu(), "{Right}{Enter}"},
+       {"press on the down arrow", [&](pc::Machine& m) { return reader_line(m) == 2; }, "", false,
+        [&](pc::Machine& m) {
+          pointer(m)->MoveToCell(23, 76);
+          pointer(m)->SetButton(0, true);
+        }},
+       // Held, the arrow repeats: one line on after each page and pause.
+       {"moved on", [&](pc::Machine& m) { return reader_line(m) >= 4; }, "", false,
+        [&](pc::Machine& m) { pointer(m)->SetButton(0, false); }},
+       {"right button", [&](pc::Machine& m) { return reader_line(m) >= 4; }, "", false,
+        [&](pc::Machine& m) {
+          after_release = reader_line(m);
+          pointer(m)->MoveToCell(12, 40);
+          pointer(m)->SetButton(1, true);
+        }},
+       {"then left", [&](pc::Machine& m) { return reader_line(m) == after_release; }, "", false,
+        [&](pc::Machine& m) {
+          pointer(m)->SetButton(1, false);
+          pointer(m)->SetButton(0, true);
+        }},
+       {"left the reader", [&](pc::Machine& m) { return reader_line(m) == -1; }, "", false,
+        [&](pc::Machine& m) { pointer(m)->SetButton(0, false); }},
+       // The list came up under the held button: without its status line until a key.
+       {"chapter 1 again", Shows("Handbuch lesen"), "{Left}{End}{Enter}"}},
+      {.mailbox = 0x0202});
+  ExpectAllSteps(run);
+  EXPECT_GE(after_release, 4);
+  EXPECT_LE(after_release, 6);
+}
+
+}  // namespace
