@@ -445,6 +445,77 @@ TEST(InhaltManual, PrintsTheChosenPagesAndRejectsBadEntries) {
   }
 }
 
+// Title pages: records 3..25 of text, the head of page 1a at record 26.
+void WriteTitleManual(const fs::path& c) {
+  auto record = [](std::string text) {
+    text.resize(66, ' ');
+    return text + " \r\n";
+  };
+  std::string head(27, ' ');
+  head += "- 1a - Seite A";
+  std::string bytes = record("30") + record("");
+  for (int r = 3; r <= 25; ++r) bytes += record("Zeile " + std::to_string(r));
+  bytes += record(head);
+  for (int r = 27; r <= 50; ++r) bytes += record("Text");
+  std::ofstream(c / "TBX" / "KP01" / "Handbuch.txt", std::ios::binary) << bytes;
+}
+
+TEST(InhaltManual, TitlePagesGetTheirBlankLineBlocks) {
+  std::string printed;
+  PackageRun run =
+      RunPackage({{"menu", Menu(), "{Right}{Down}{Enter}"},
+                  {"page length", Shows("Taste <s>"), "s"},
+                  {"range", Shows("Ausdruck von Kapitel"), "0a{Enter}0a{Enter}"},
+                  kQuitFromChapter1},
+                 {.mailbox = 0x0202, .prepare = WriteTitleManual, .after = [&](pc::Machine& m) {
+                    printed = m.printers().printed(0);
+                  }});
+  ExpectAllSteps(run);
+  std::string expected;
+  int count = 0;
+  for (int r = 3; r <= 25; ++r) {
+    // Five blank lines before records 8, 10, 18, 20 and 23; four before 25, counted as six.
+    int blanks = 0;
+    if (r == 8 || r == 10 || r == 18 || r == 20 || r == 23) {
+      blanks = 5;
+      count += 5;
+    } else if (r == 25) {
+      blanks = 4;
+      count += 6;
+    }
+    for (int i = 0; i < blanks; ++i) expected += "\r\n";
+    std::string text = "Zeile " + std::to_string(r);
+    text.resize(66, ' ');
+    expected += std::string(8, ' ') + text + "\r\n";
+    ++count;
+  }
+  for (; count < 64; ++count) expected += "\r\n";  // page 1a ends the range
+  expected += "\x0c\r\n";
+  ASSERT_GE(printed.size(), expected.size());
+  EXPECT_EQ(printed.substr(printed.size() - expected.size()), expected);
+}
+
+TEST(InhaltManual, AManualOfOneLineShowsFromRecordTwo) {
+  Snapshot page;
+  PackageRun run =
+      RunPackage({{"menu", Menu(), "{Right}{Enter}"},
+                  {"reader", Take(page, Shows(" Zeile:")), "{Esc}"},
+                  kQuitFromChapter1},
+                 {.mailbox = 0x0202, .prepare = [](const fs::path& c) {
+                    std::string bytes;
+                    for (int r = 1; r <= 21; ++r) {
+                      std::string text = r == 1 ? "1" : "Satz " + std::to_string(r);
+                      text.resize(66, ' ');
+                      bytes += text + " \r\n";
+                    }
+                    std::ofstream(c / "TBX" / "KP01" / "Handbuch.txt", std::ios::binary) << bytes;
+                  }});
+  ExpectAllSteps(run);
+  EXPECT_EQ(page.At(1, 8, 5), "    1");
+  EXPECT_EQ(apps_test::Trim(page.At(3, 6, 66)), "Satz 2");
+  EXPECT_EQ(apps_test::Trim(page.At(22, 6, 66)), "Satz 21");
+}
+
 TEST(InhaltManual, EachPrintRequestAsksThePrinterAfresh) {
   std::string printed;
   PackageRun run =
