@@ -692,3 +692,19 @@ TEST(InhaltManual, ReaderMouseArrowAndRightThenLeftLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InhaltManual, TheWorkingGroupsTextThenChapterZero) {
+  Snapshot page;
+  PackageRun run = RunPackage(
+      {{"menu", Menu(), "{Enter}"}, {"reader", Take(page, Shows(" Zeile:")), "{F2}{Esc}"}, kQuit},
+      {.mailbox = 0x0202});
+  ExpectAllSteps(run);
+  EXPECT_EQ(page.At(1, 22, 45), "QV-Arbeitsgruppe Computer im Chemieunterricht");
+  EXPECT_EQ(page.At(1, 70, 11), "Hilfe=[F1] ");
+  const auto records = Records(run.File("TBX/QV-Text.txt"));
+  EXPECT_EQ(page.At(3, 6, 66), records.at(2));
+}
+
+}  // namespace
