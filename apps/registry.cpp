@@ -1,27 +1,46 @@
 #include "apps/registry.h"
 
+#include "apps/equations/eqdrill/eqdrill.h"
+#include "apps/equations/eqsolve/eqsolve.h"
+#include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/inhalt/contents_browser.h"
 #include "apps/small/elemente/elemente.h"
+#include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
 #include "apps/small/korvin/element_name_game.h"
 #include "apps/small/masscalc/masscalc.h"
 #include "apps/small/massquiz/molar_mass_quiz.h"
+#include "apps/small/ptable/periodic_table_lookup.h"
+#include "apps/small/sortquiz/sortquiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
 
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
-  using runtime::ProgramFactoryFor;
-  registry.Add("inhalt", ProgramFactoryFor<inhalt::ContentsBrowser>("inhalt"), "INHALT.EXE");
-  registry.Add("masscalc", ProgramFactoryFor<masscalc::Masscalc>("masscalc"), "MASSCALC.EXE");
-  registry.Add("elemente", ProgramFactoryFor<elemente::Elemente>("elemente"), "ELEMENTE.EXE");
+  registry.Add("inhalt", runtime::ProgramFactoryFor<inhalt::ContentsBrowser>("inhalt"),
+               "INHALT.EXE");
+  registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>("masscalc"),
+               "MASSCALC.EXE");
+  registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
+               "ELEMENTE.EXE");
+  registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
+               "SORTQUIZ.EXE");
   // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
-  registry.Add("keydrill", ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
+  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>("fundquiz"),
+               "FUNDQUIZ.EXE");
+  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
                "KEYDRILL.EXE");
-  registry.Add("korvin", ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
+  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
                "KORVIN.EXE");
-  registry.Add("massquiz", ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"), "MASSQUIZ.EXE");
+  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"),
+               "MASSQUIZ.EXE");
+  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
+               "PTABLE.EXE");
+  // Equation programs.
+  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
+  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
+  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
 }
 
 }  // namespace apps

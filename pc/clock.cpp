@@ -6,7 +6,10 @@ namespace pc {
 
 void VirtualClock::Start(double seconds_since_midnight, int month, int day, int year) {
   cycles_ = 0;
-  start_phase_ = static_cast<std::uint64_t>(seconds_since_midnight * kCyclesPerSecond);
+  // Start on the first tick boundary at or after the time, so that the time of day read back
+  // from the tick count is the time that was set, not a hundredth of a second before it.
+  const auto cycles = static_cast<std::uint64_t>(seconds_since_midnight * kCyclesPerSecond);
+  start_phase_ = (cycles + kCyclesPerTick - 1) / kCyclesPerTick * kCyclesPerTick;
   month_ = month;
   day_ = day;
   year_ = year;

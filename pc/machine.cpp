@@ -275,8 +275,7 @@ void Machine::AfterPoll(bool found_nothing) {
 
 void Machine::WaitTicks(int n) {
   for (int i = 0; i < n; ++i) {
-    // A plain first look: were it an idle poll too, each tick waited would take two.
-    const std::uint32_t start = memory_.Read32(bda::kSegment, bda::kTicks);
+    const std::uint32_t start = ReadTicks();
     while (ReadTicks() == start) {
     }
   }
@@ -284,8 +283,12 @@ void Machine::WaitTicks(int n) {
 
 std::uint32_t Machine::ReadTicks() {
   Poll(PollKind::kClock);
-  AfterPoll(true);
-  return memory_.Read32(bda::kSegment, bda::kTicks);
+  // Only a read that would see the count it saw last time is a busy wait that may let time
+  // jump to the next tick; the first read of a wait sees the tick it is in, as on a PC.
+  const std::uint32_t now = memory_.Read32(bda::kSegment, bda::kTicks);
+  AfterPoll(now == last_clock_read_);
+  last_clock_read_ = memory_.Read32(bda::kSegment, bda::kTicks);
+  return last_clock_read_;
 }
 
 void Machine::SetTimeLimit(double seconds) {

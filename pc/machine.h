@@ -150,6 +150,7 @@ class Machine {
   bool output_since_poll_ = false;
   std::uint64_t video_changes_at_poll_ = 0;
   std::uint32_t last_synced_tick_ = 0xFFFFFFFF;
+  std::uint32_t last_clock_read_ = 0xFFFFFFFF;
   std::uint64_t time_limit_cycles_ = 0;
   bool halt_requested_ = false;
   bool halt_thrown_ = false;

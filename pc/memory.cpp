@@ -27,7 +27,22 @@ void Memory::WriteLinear(std::uint32_t linear, std::uint8_t value) {
   ram_[linear] = value;
 }
 
+namespace {
+// A block that neither wraps its segment nor leaves its 64 KiB page can go to a device at once.
+bool InOnePage(std::uint16_t segment, std::uint16_t offset, std::size_t size) {
+  if (size == 0 || offset + size > 0x10000) return false;
+  const std::uint32_t first = Memory::Linear(segment, offset);
+  return (first >> 16) == ((first + size - 1) >> 16) && first + size <= Memory::kSize;
+}
+}  // namespace
+
 void Memory::ReadBlock(std::uint16_t segment, std::uint16_t offset, std::span<std::uint8_t> out) {
+  if (InOnePage(segment, offset, out.size())) {
+    const std::uint32_t linear = Linear(segment, offset);
+    if (MemoryMappedDevice* device = devices_[linear >> 16]) {
+      if (device->ReadBlock(linear, out)) return;
+    }
+  }
   for (std::size_t i = 0; i < out.size(); ++i) {
     out[i] = Read8(segment, static_cast<std::uint16_t>(offset + i));
   }
@@ -35,6 +50,15 @@ void Memory::ReadBlock(std::uint16_t segment, std::uint16_t offset, std::span<st
 
 void Memory::WriteBlock(std::uint16_t segment, std::uint16_t offset,
                         std::span<const std::uint8_t> in) {
+  if (InOnePage(segment, offset, in.size())) {
+    const std::uint32_t linear = Linear(segment, offset);
+    if (MemoryMappedDevice* device = devices_[linear >> 16]) {
+      if (device->WriteBlock(linear, in)) {
+        ++video_changes_;
+        return;
+      }
+    }
+  }
   for (std::size_t i = 0; i < in.size(); ++i) {
     Write8(segment, static_cast<std::uint16_t>(offset + i), in[i]);
   }

@@ -15,6 +15,14 @@ class MemoryMappedDevice {
   // Returns false to let plain RAM answer (for example while the region is not in use).
   virtual bool Read(std::uint32_t linear, std::uint8_t& value) = 0;
   virtual bool Write(std::uint32_t linear, std::uint8_t value) = 0;
+  // Whole blocks inside the device's region, as the same reads or writes one after the other;
+  // false lets the memory go byte by byte.
+  virtual bool ReadBlock(std::uint32_t /*linear*/, std::span<std::uint8_t> /*out*/) {
+    return false;
+  }
+  virtual bool WriteBlock(std::uint32_t /*linear*/, std::span<const std::uint8_t> /*in*/) {
+    return false;
+  }
 };
 
 class Memory {

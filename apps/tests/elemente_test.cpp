@@ -157,6 +157,19 @@ TEST(Elemente, TooSlowFillsTheBar) {
   EXPECT_EQ(run.Row(24), "               Zu spät!");
 }
 
+TEST(Elemente, QuestionOverMidnightStillTimesOut) {
+  const apps::testing::RunOptions late_evening{.settings = {{"start_time", "23:59:52"}}};
+  ProgramRun full = RunProgram("elemente", "a{Enter}{wait 400}", late_evening);
+  ASSERT_FALSE(full.tones.empty());
+  const double late = apps::testing::SecondsFromPowerOn(full.tones[0]) -
+                      (23 * 3600 + 59 * 60 + 52 - 8 * 3600);  // from 23:59:52, not 08:00
+  EXPECT_LT(late, 16);
+  apps::testing::RunOptions stopped = late_evening;
+  stopped.max_seconds = late + 0.3;
+  ProgramRun run = RunProgram("elemente", "a{Enter}{wait 400}", stopped);
+  EXPECT_EQ(run.Row(24), "               Zu spät!");
+}
+
 TEST(Elemente, TenRightPlayTheFanfareEscSkipsTheResult) {
   Pupil pupil{"a{Enter}"};
   pupil.Answer("RRRRRRRRRR");

@@ -81,6 +81,14 @@ TEST(ProgramFrame, ColoursFollowTheFlagAndStayOnHercules) {
   EXPECT_EQ(herc.rt->console.attribute(), before);
 }
 
+TEST(ProgramFrame, FortyColumnsOnAMonochromeCardKeepEighty) {
+  FrameOnMachine mda("mda");
+  mda.frame->CheckStartDisplay(Detection::kShort);
+  mda.frame->SetUpScreen(40, {15, 5, 5});
+  EXPECT_EQ(mda.mode(), 7);
+  EXPECT_EQ(mda.machine->video().mode().columns, 80);
+}
+
 TEST(ProgramFrame, SignalsSoundOneAfterTheOther) {
   FrameOnMachine f("vga");
   f.frame->ErrorBuzz();

@@ -160,7 +160,8 @@ TEST(Masscalc, FormelFindsTheFormula) {
 TEST(Masscalc, FormelRefusesUnknownSymbolsAndAmountsWithoutSubstance) {
   ProgramRun run =
       RunProgram("masscalc",
-                 "1xfe{Enter}Neu{Enter}Fe{Enter}0{Enter}-3{Enter}69.94{Enter}O{Enter}30.06{Enter}"
+                 "1xfe{Enter}Neu{Enter}Fe{Enter}0{Enter}-3{Enter}1E30{Enter}69.94{Enter}O{Enter}"
+                 "30.06{Enter}"
                  "J{Enter}");
   // "fe" and the end record's "Neu" are unknown: two tones of 90 Hz for 6 ticks.
   ASSERT_GE(run.tones.size(), 2u);
@@ -168,7 +169,7 @@ TEST(Masscalc, FormelRefusesUnknownSymbolsAndAmountsWithoutSubstance) {
   EXPECT_NEAR(run.tones[1].length_ticks, 6, 0.01);
   EXPECT_EQ(run.tones.size(), 2u);
   const std::string refused = "Nur Werte von .000001 bis 1000000!";
-  EXPECT_EQ(std::count(run.rows.begin(), run.rows.end(), refused), 2);
+  EXPECT_EQ(std::count(run.rows.begin(), run.rows.end(), refused), 3);
   // "J" is not "j": the next element is asked for.
   const auto answered = run.result.screen.rfind("BEENDET? (J/N)? J");
   ASSERT_NE(answered, std::string::npos);

@@ -1,11 +1,14 @@
 #include "apps/tests/session_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "host/keys.h"
 #include "pc/machine.h"
 #include "pc/text/cp437.h"
+#include "pc/video/font.h"
+#include "pc/video/graphics_adapter.h"
 
 namespace apps_test {
 
@@ -36,6 +39,33 @@ std::string Cells(pc::Machine& machine, int row, int col, int count) {
   std::string out;
   for (int c = col; c < col + count && c <= mode.columns; ++c) {
     out += pc::cp437::GlyphUtf8(machine.memory().Raw(CellAddress(machine, row, c)));
+  }
+  return out;
+}
+
+std::string GraphicsCells(pc::Machine& machine, int row, int col, int count) {
+  const auto& gfx = machine.graphics();
+  const int h = gfx.cell_height();
+  std::string out;
+  for (int c = col; c < col + count; ++c) {
+    std::uint8_t rows[16] = {};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        if (gfx.ReadPixel((c - 1) * 8 + x, (row - 1) * h + y) > 0)
+          rows[y] |= static_cast<std::uint8_t>(0x80 >> x);
+      }
+    }
+    std::string cell = "?";
+    // Blank first: a blank and character 0 look alike.
+    for (int ch : {32, -1}) {
+      for (int k = ch < 0 ? 0 : ch; k < (ch < 0 ? 256 : ch + 1); ++k) {
+        const auto glyph = pc::font::Glyph(h, static_cast<std::uint8_t>(k));
+        if (cell == "?" && std::equal(glyph.begin(), glyph.end(), rows)) {
+          cell = pc::cp437::GlyphUtf8(static_cast<std::uint8_t>(k));
+        }
+      }
+    }
+    out += cell;
   }
   return out;
 }

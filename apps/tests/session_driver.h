@@ -21,6 +21,9 @@ host::SessionOptions Options(const std::string& program, const std::string& keys
 
 // `count` cells of the text screen from (row, col), 1-based, as UTF-8.
 std::string Cells(pc::Machine& machine, int row, int col, int count);
+// The same off the graphics screen: each character cell's pixels (set where they are not 0)
+// matched against the font; "?" for a cell that shows no glyph.
+std::string GraphicsCells(pc::Machine& machine, int row, int col, int count);
 std::uint8_t Attribute(pc::Machine& machine, int row, int col);
 // Puts the characters of a UTF-8 text into the keyboard ring, one key each.
 void Type(pc::Machine& machine, const std::string& utf8);

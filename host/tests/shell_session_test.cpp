@@ -259,3 +259,52 @@ TEST(ShellSession, TheScriptOpensTheDoorAndSwapsTheDiskWhileAProgramWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShellSession, DirTypeAndTheInterpretersCriticalErrorPrompt) {
+  TempDir c, a;
+  c.Write("TBX/README.TXT", "Zeile 1\r\nZeile 2\r\n\x1Anot shown");
+  Session run;
+  run.options.settings.Set("drive.A", a.path() + ",floppy,notready");
+  run.options.settings.Set("drive.C", c.path() + ",label=TBX");
+  run.options.keys = "type tbx\\readme.txt{Enter}dir \\tbx{Enter}a:{Enter}xf{Enter}";
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_NE(s.find("C:\\>type tbx\\readme.txt\nZeile 1\nZeile 2\n\nC:\\>"), std::string::npos) << s;
+  EXPECT_NE(s.find(" Volume in drive C is TBX\n Directory of C:\\TBX\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("README   TXT        28 "), std::string::npos) << s;
+  EXPECT_NE(s.find("        3 file(s)           28 bytes\n"), std::string::npos) << s;
+  // "A:" with the door open: DOS's own prompt; Fail keeps C: current ("x" is no answer).
+  EXPECT_NE(s.find("C:\\>a:\n\nNot ready reading drive A\nAbort, Retry, Fail?F\n"),
+            std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("A:\\>"), std::string::npos) << s;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellSession, BatchIfGotoShiftAndErrorlevel) {
+  TempDir c;
+  c.Write("T.BAT",
+          "@ECHO OFF\r\nIF \"%1\"==\"\" GOTO none\r\nECHO arg %1\r\nSHIFT\r\n"
+          "IF NOT \"%1\"==\"\" ECHO then %1\r\nEXIT3\r\nIF ERRORLEVEL 3 ECHO level3\r\n"
+          "IF ERRORLEVEL 4 ECHO level4\r\nIF EXIST EXIT3.EXE ECHO exists\r\n"
+          "IF NOT EXIST NONE.TXT ECHO missing\r\nGOTO end\r\n:none\r\nECHO no args\r\n"
+          ":END\r\nECHO done\r\n");
+  c.Write("EXIT3.EXE", pc::ProgramRegistry::ProgramFileText("exit3"));
+  Session run;
+  run.options.settings.Set("drive.C", c.path());
+  run.options.keys = "t a b{Enter}t{Enter}";
+  run.programs.push_back({"exit3", [](pc::Machine&, const std::string&) { return 3; }});
+  auto result = run.Go();
+  const std::string s = Screen(result);
+  EXPECT_EQ(s.substr(0, s.find("\n\n\n")),
+            "C:\\>t a b\narg a\nthen b\nlevel3\nexists\nmissing\ndone\n\n"
+            "C:\\>t\nno args\ndone\n\nC:\\>")
+      << s;
+}
+
+}  // namespace

@@ -1,11 +1,14 @@
 // The tables a program gives the menu bar and the pull-down menus, indexed (item, menu) with
-// item 0..maxItem and menu 0..lastMenu. Reads outside the bounds give an empty value.
+// item 0..maxItem and menu 0..lastMenu. Get() outside the bounds gives an empty value; a cell
+// outside them cannot be written (error 9, subscript out of range).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "runtime/errors.h"
 
 namespace dialog {
 
@@ -18,7 +21,11 @@ class MenuTable {
         cells_(static_cast<std::size_t>(max_item_ + 1) * static_cast<std::size_t>(last_menu_ + 1)) {
   }
 
-  T& operator()(int item, int menu) { return cells_.at(Index(item, menu)); }
+  T& operator()(int item, int menu) {
+    const std::size_t at = Index(item, menu);
+    if (at >= cells_.size()) runtime::Raise(runtime::err::kSubscriptOutOfRange);
+    return cells_[at];
+  }
   T Get(int item, int menu) const {
     if (item < 0 || item > max_item_ || menu < 0 || menu > last_menu_) return T{};
     return cells_[Index(item, menu)];

@@ -113,7 +113,8 @@ void SelectFromList(Toolkit& tk, std::int16_t top, std::int16_t left, std::int16
   list.itemCol = left;
   list.clickFrom = left;
   list.clickTo = left + width - 5;
-  const I16 saveW = S(width + (shadow == 1 ? 1 : 0));
+  // The saved rectangle takes in the shadow: both its columns with any shadow, its row with 1.
+  const I16 saveW = S(width + (shadow != 0 ? 1 : 0));
   const I16 saveH = S(rows + 7 + (shadow == 1 ? 1 : 0));
   if (saveBackground == 1) SaveScreenRect(tk, S(left - 2), S(top - 1), saveW, saveH);
   DrawBox(tk, S(left - 2), S(top - 1), width, S(rows + 7), S(boxAttr), 4, shadow);

@@ -6,6 +6,9 @@
 //    public:
 //     explicit Browser(runtime::Runtime& rt) : rt(rt), lib(rt.machine), tk(lib, rt) {}
 //     void Main() {
+//       std::int16_t present = 0;
+//       sys::MouseInit(lib, present);  // the toolkit reads the mouse only once it is found
+//       tk.MouseAvailable = present != 0;
 //       dialog::DetectDisplay(tk);
 //       std::int16_t keep = 0;
 //       dialog::SetMenuColours(tk, keep);

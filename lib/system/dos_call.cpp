@@ -92,9 +92,10 @@ std::string ErrorMessage(Library& lib, std::int16_t code) {
 }
 
 std::uint16_t DosDataSegment(Library& lib) {
-  // Just behind the running program's PSP, inside the memory DOS gave it.
+  // The last 16 KiB of the running program's image block, apart from the data segment the
+  // program hands to the mouse driver (which starts behind the PSP).
   pc::Dos* dos = lib.machine.Attachment<pc::Dos>();
-  return static_cast<std::uint16_t>((dos ? dos->current_psp() : 0x0FF0) + 0x10);
+  return static_cast<std::uint16_t>((dos ? dos->current_psp() : 0x0FF0) + 0x0C00);
 }
 
 void BeginDosCall(Library& lib) {

@@ -85,7 +85,7 @@ inline constexpr std::uint16_t kParameterBlock = 0x0100;
 inline constexpr std::uint16_t kCommandTail = 0x0110;  // 128 bytes
 inline constexpr std::uint16_t kDirectory = 0x0190;    // service 0x47's 64 bytes
 inline constexpr std::uint16_t kCopyBuffer = 0x0400;   // CopyFile's buffer
-inline constexpr std::uint16_t kCopyBufferMax = 0xFB00;
+inline constexpr std::uint16_t kCopyBufferMax = 0x3C00;  // up to the end of the image block
 }  // namespace dosbuf
 
 }  // namespace sys

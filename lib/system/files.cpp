@@ -133,9 +133,9 @@ std::string FileListLine(Library& lib, const Found& f) {
 // Counts matches of the spec; DOS codes in `silent` on the first search set no number.
 std::int16_t Count(Library& lib, const std::string& spec, std::uint8_t attr,
                    const std::function<bool(const Found&)>& counts,
-                   std::initializer_list<std::uint16_t> silent) {
+                   std::initializer_list<std::uint16_t> silent, bool long_in_install_build) {
   DosFrame frame(lib);
-  if (!MakeAsciizFor(lib, spec)) return 0;
+  if (!(long_in_install_build ? MakeAsciizFor(lib, spec) : MakeAsciiz(lib, spec))) return 0;
   std::int16_t n = 0;
   const SearchEnd end = ForEachMatch(lib, attr, [&](const Found& f) {
     if (counts(f)) ++n;
@@ -230,15 +230,18 @@ std::int16_t FileExists(Library& lib, const std::string& spec) {
 }
 
 std::int16_t FileCount(Library& lib, const std::string& spec) {
-  return Count(lib, spec, 0x27, [](const Found&) { return true; }, {2, 18});
+  return Count(
+      lib, spec, 0x27, [](const Found&) { return true; }, {2, 18}, true);
 }
 
 std::int16_t DirCount(Library& lib, const std::string& spec) {
-  return Count(lib, spec, 0x10, [](const Found& f) { return IsCountedDir(f, true); }, {2});
+  return Count(
+      lib, spec, 0x10, [](const Found& f) { return IsCountedDir(f, true); }, {2}, false);
 }
 
 std::int16_t DirCountAll(Library& lib, const std::string& spec) {
-  return Count(lib, spec, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, {2, 18});
+  return Count(
+      lib, spec, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, {2, 18}, true);
 }
 
 std::string GetDir(Library& lib, const std::string& drive) {

@@ -47,11 +47,6 @@ class Library {
   // 0 after a successful DOS routine, otherwise the run-time error number.
   std::int16_t LibraryErrorNumber = 0;
 
-  // The BIOS mode last set by a graphics mode setter (0xFF: Hercules graphics; 0 until then).
-  std::uint8_t GraphicsModeByte = 0;
-  // Open PCX file, header fields and decoding position (PCX reading and writing).
-  PcxReadState PcxState;
-
   // The DOS call frame (dos_call.h): the critical-error flag its handler sets, the INT 24h
   // vector saved while a frame runs, the handler's address and the DOS major version.
   bool CriticalErrorFlag = false;
@@ -60,6 +55,10 @@ class Library {
   std::uint8_t DosMajorVersion = 0;
   // The installer's build of the library takes paths of up to 78 characters in some routines.
   bool InstallBuild = false;
+  // The BIOS mode last set by a graphics mode setter (0xFF: Hercules graphics; 0 until then).
+  std::uint8_t GraphicsModeByte = 0;
+  // Open PCX file, header fields and decoding position (PCX reading and writing).
+  PcxReadState PcxState;
 
   // The result area for string results; valid until the next call into the library.
   std::string ResultBuffer;

@@ -103,18 +103,28 @@ class LineWriter {
     while (count > 0 && !done()) {
       const std::uint32_t n =
           bytes_per_line_ == 0 ? 1u : std::min<std::uint32_t>(count, bytes_per_line_ - column_);
-      for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t at = row_start_ + column_ + k;
-        if (at < row_limit_) mem_.WriteLinear(at, value);
-      }
+      // The row's bytes are gathered and written to video memory as one block.
+      const std::uint32_t room = row_limit_ > row_start_ ? row_limit_ - row_start_ : 0;
+      for (std::uint32_t k = column_; k < column_ + n && k < room; ++k) row_[k] = value;
+      filled_ = std::max(filled_, std::min(column_ + n, room));
       column_ += n;
       count -= static_cast<int>(n);
       if (column_ >= bytes_per_line_) NextLine();
     }
   }
 
+  // Writes the gathered bytes of the current row.
+  void Flush() {
+    if (filled_ == 0) return;
+    mem_.WriteBlock(static_cast<std::uint16_t>(row_start_ >> 4),
+                    static_cast<std::uint16_t>(row_start_ & 0x0F),
+                    std::span<const std::uint8_t>(row_.data(), filled_));
+    filled_ = 0;
+  }
+
  private:
   void NextLine() {
+    Flush();
     column_ = 0;
     if (place_.target == Target::kEga && ++plane_index_ < planes_) {
       st_.PlaneBit = static_cast<std::uint8_t>(st_.PlaneBit << 1);
@@ -149,6 +159,8 @@ class LineWriter {
   int plane_index_ = 0;
   std::uint32_t column_ = 0;
   std::uint32_t row_start_ = 0, row_limit_ = 0;
+  std::array<std::uint8_t, 320> row_{};  // the widest screen row
+  std::uint32_t filled_ = 0;
   bool beyond_memory_ = false;
 };
 
@@ -186,6 +198,7 @@ void Decode(Library& lib, const Placement& place) {
     if (pos >= static_cast<std::size_t>(valid)) break;
     out.Store(buf[pos++], count);
   }
+  out.Flush();
   CloseIfOpen(lib);
 }
 

@@ -90,9 +90,7 @@ std::int16_t SavePcxEga(Library& lib, const std::string& file) {
     for (std::uint8_t p = 0; p < 4; ++p) {
       lib.machine.Out16(0x3CE, static_cast<std::uint16_t>(0x04 | (p << 8)));  // read map select
       const auto start = static_cast<std::uint16_t>(y * 80 + st.XMin);
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        row[i] = mem.Read8(0xA000, static_cast<std::uint16_t>(start + i));
-      }
+      mem.ReadBlock(0xA000, start, row);
       EncodePcxRow(row, out);
       if (out.size() >= kOutputBlock) {
         if (!pcx_dos::Write(lib, handle, std::span(out).first(kOutputBlock))) return fail();

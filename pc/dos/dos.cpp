@@ -36,6 +36,30 @@ int RootCapacity(DriveKind kind) {
   return 512;
 }
 
+// A directory's time is that of its DOS entry: adding or removing names in it leaves the time
+// alone, so that listings do not depend on the host's clock.
+class KeepDirTime {
+ public:
+  explicit KeepDirTime(const std::string& dir) : dir_(dir) {
+    struct stat st;
+    ok_ = ::stat(dir_.c_str(), &st) == 0;
+    if (ok_) {
+      times_[0] = st.st_atim;
+      times_[1] = st.st_mtim;
+    }
+  }
+  ~KeepDirTime() {
+    if (ok_) ::utimensat(AT_FDCWD, dir_.c_str(), times_, 0);
+  }
+  KeepDirTime(const KeepDirTime&) = delete;
+  KeepDirTime& operator=(const KeepDirTime&) = delete;
+
+ private:
+  std::string dir_;
+  bool ok_ = false;
+  timespec times_[2] = {};
+};
+
 std::vector<std::string> SplitPath(std::string_view path) {
   std::vector<std::string> parts;
   std::string cur;
@@ -239,7 +263,7 @@ Dos& Dos::Install(Machine& machine) {
   ref.WriteDeviceHeaders();
   machine.SetBiosHandler(0x20, [&ref](Regs&) { ref.Terminate(0); });
   machine.SetBiosHandler(0x21, [&ref](Regs& r) { ref.Int21(r); });
-  machine.SetBiosHandler(0x23, [](Regs&) {});
+  machine.SetBiosHandler(0x23, [&ref](Regs&) { ref.DefaultBreakHandler(); });
   machine.SetBiosHandler(0x24, [&ref](Regs& r) { ref.DefaultCriticalHandler(r); });
   ref.ApplyStartDirectory();
   return ref;
@@ -332,7 +356,10 @@ bool Dos::CriticalError(int drive_number, std::uint8_t code, bool writing, std::
   }
   --critical_depth_;
   const std::uint8_t answer = called ? r.al() : kAnswerFail;
-  if (answer == kAnswerRetry) return ++retries_ < kMaxRetries;
+  if (answer == kAnswerRetry) {
+    machine_.Charge(cost::kDosCall);  // trying the drive again takes its time
+    if (++retries_ < kMaxRetries) return true;
+  }
   retries_ = 0;
   if (answer == kAnswerAbort && !processes_.empty()) {
     Terminate(0, ExitKind::kCriticalError);
@@ -427,6 +454,27 @@ void Dos::DefaultCriticalHandler(Regs& r) {
     r.set_al(answer);
     return;
   }
+}
+
+// --- Ctrl+C ------------------------------------------------------------------------------------
+
+void Dos::CheckBreak() {
+  // A Ctrl+C waiting in the keyboard ring is taken out and raised; other keys stay. A look
+  // at the ring, not a keyboard poll: a DOS call does not wait for the next tick.
+  auto key = machine_.keyboard().Peek();
+  if (!key || (*key & 0xFF) != 3) return;
+  machine_.keyboard().Pop();
+  ConsoleWrite("^C\r\n");
+  RaiseBreak();
+}
+
+void Dos::RaiseBreak() {
+  Regs r;
+  machine_.CallFar(machine_.Vector(0x23), r);  // a program's own handler lets it go on
+}
+
+void Dos::DefaultBreakHandler() {
+  if (!processes_.empty()) Terminate(0, ExitKind::kBreak);
 }
 
 // --- Paths -------------------------------------------------------------------------------------
@@ -572,10 +620,18 @@ std::uint16_t Dos::MakeDirectory(std::string_view path) {
   if (r.dos_dir.empty() && CountRootEntries(r.drive) >= RootCapacity(d->kind()))
     return Fail(kAccessDenied);
   if (!d->Allocate(1)) return Fail(kAccessDenied);
-  if (::mkdir(r.host_path.c_str(), 0777) != 0) {
-    d->Allocate(-1);
-    return Fail(kAccessDenied);
+  {
+    KeepDirTime keep(r.host_dir);
+    if (::mkdir(r.host_path.c_str(), 0777) != 0) {
+      d->Allocate(-1);
+      return Fail(kAccessDenied);
+    }
   }
+  timespec now[2];
+  now[0].tv_sec = static_cast<time_t>(NowEpoch());
+  now[0].tv_nsec = 0;
+  now[1] = now[0];
+  ::utimensat(AT_FDCWD, r.host_path.c_str(), now, 0);
   return Succeed();
 }
 
@@ -587,6 +643,7 @@ std::uint16_t Dos::RemoveDirectory(std::string_view path) {
   if (FullDosPath(r) == drive(r.drive)->current_dir()) return Fail(kRemoveCurrentDirectory);
   if (auto err = CheckWritable(r.drive)) return err;
   if (!ListHostDir(r.host_path, drive(r.drive)->root()).empty()) return Fail(kAccessDenied);
+  KeepDirTime keep(r.host_dir);
   if (::rmdir(r.host_path.c_str()) != 0) return Fail(kAccessDenied);
   drive(r.drive)->Allocate(-1);
   attributes_.erase(r.host_path);
@@ -726,6 +783,7 @@ std::uint16_t Dos::CreateFile(std::string_view path, std::uint8_t attributes, bo
     struct stat st;
     if (::stat(r.host_path.c_str(), &st) == 0) old_size = static_cast<std::uint64_t>(st.st_size);
   }
+  KeepDirTime keep(r.host_dir);
   int fd = ::open(r.host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0 && r.exists) fd = ::open(r.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return Fail(kAccessDenied);
@@ -883,6 +941,7 @@ std::uint16_t Dos::Delete(std::string_view path) {
   if (auto err = CheckWritable(r.drive)) return err;
   struct stat st;
   std::uint64_t size = ::stat(r.host_path.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
+  KeepDirTime keep(r.host_dir);
   if (::unlink(r.host_path.c_str()) != 0) return Fail(kAccessDenied);
   drive(r.drive)->Allocate(-static_cast<std::int64_t>(drive(r.drive)->ClustersFor(size)));
   attributes_.erase(r.host_path);
@@ -900,6 +959,7 @@ std::uint16_t Dos::Rename(std::string_view from, std::string_view to) {
   if (b.exists) return Fail(kAccessDenied);
   if (a.is_directory && a.host_dir != b.host_dir) return Fail(kAccessDenied);
   if (auto err = CheckWritable(a.drive)) return err;
+  KeepDirTime keep_from(a.host_dir), keep_to(b.host_dir);
   if (::rename(a.host_path.c_str(), b.host_path.c_str()) != 0) return Fail(kAccessDenied);
   if (auto it = attributes_.find(a.host_path); it != attributes_.end()) {
     attributes_[b.host_path] = it->second;
@@ -1009,6 +1069,12 @@ std::uint16_t Dos::ReadLineFromConsole(std::uint16_t max, std::string& line) {
     k.set_ah(0x00);
     machine_.Int(0x16, k);
     const auto c = static_cast<char>(k.al());
+    if (c == 3) {  // Ctrl+C
+      ConsoleWrite("^C\r\n");
+      RaiseBreak();
+      line.clear();
+      continue;
+    }
     if (c == '\r') {
       ConsoleWrite("\r");
       return kOk;

@@ -296,6 +296,9 @@ class Dos {
   std::uint16_t CheckReady(int drive, bool writing);
   std::uint16_t CheckWritable(int drive);
   void DefaultCriticalHandler(Regs& r);
+  void CheckBreak();
+  void RaiseBreak();
+  void DefaultBreakHandler();
 
   OpenFile* Handle(std::uint16_t handle);
   std::uint16_t NewHandle(std::shared_ptr<OpenFile> file, std::uint16_t& handle);

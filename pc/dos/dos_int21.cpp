@@ -29,6 +29,11 @@ void Dos::SetResult(Regs& r, std::uint16_t error) {
 
 void Dos::Int21(Regs& r) {
   Memory& m = machine_.memory();
+  // Console input and output look for Ctrl+C; with BREAK ON every service does.
+  const std::uint8_t service = r.ah();
+  if ((service >= 0x01 && service <= 0x0C && service != 0x06 && service != 0x07) ||
+      (break_flag_ && service != 0x33))
+    CheckBreak();
   switch (r.ah()) {
     case 0x00:
       Terminate(0);

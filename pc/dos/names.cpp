@@ -118,6 +118,7 @@ std::string HostNameFor(std::string_view fcb) {
 
 int DeviceIndex(std::string_view component) {
   std::string name = Upper(component.substr(0, component.find('.')));
+  if (!name.empty() && name.back() == ':') name.pop_back();  // "LPT1:" as BASIC writes it
   while (!name.empty() && name.back() == ' ') name.pop_back();
   for (std::size_t i = 0; i < kDevices.size(); ++i) {
     if (name == kDevices[i]) return static_cast<int>(i);

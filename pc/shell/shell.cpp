@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/bios_data.h"
@@ -82,11 +83,17 @@ std::string Shell::ReadLine() {
   // DOS line editing: characters are echoed, Backspace takes one back, Esc drops the line.
   std::string line;
   for (;;) {
+    // The prompt poll tells the front end that the interpreter waits for a line (a headless
+    // run ends here when its keys are used up); the key itself comes through INT 16h.
     machine_.Poll(PollKind::kPrompt);
-    auto key = machine_.keyboard().Pop();
-    machine_.AfterPoll(!key);
-    if (!key) continue;
-    const auto c = static_cast<char>(*key & 0xFF);
+    Regs r;
+    r.set_ah(0x01);
+    machine_.Int(0x16, r);
+    if (r.zero()) continue;
+    r.set_ah(0x00);
+    machine_.Int(0x16, r);
+    const std::uint16_t key = r.ax;
+    const auto c = static_cast<char>(key & 0xFF);
     if (c == '\r') {
       Print("\r\n");
       return line;
@@ -99,7 +106,7 @@ std::string Shell::ReadLine() {
     } else if (c == 27) {
       Print("\\\r\n");
       line.clear();
-    } else if ((*key & 0xFF) == 0 || (*key & 0xFF) == 0xE0) {
+    } else if ((key & 0xFF) == 0 || (key & 0xFF) == 0xE0) {
       // an extended key edits nothing here
     } else if (line.size() < kMaxLine) {
       line += c;
@@ -147,7 +154,7 @@ void Shell::RunBatches(std::size_t floor) {
     if (Trim(body).empty()) continue;
     if (body[0] == ':') continue;  // a label
     machine_.Log("batch", body);
-    if (echo_ && !silent) Print(Prompt() + body + "\r\n");
+    if (echo_ && !silent) Print("\r\n" + Prompt() + body + "\r\n");
     RunLine(body);
   }
 }
@@ -214,9 +221,9 @@ void Shell::RunLine(const std::string& raw) {
   std::string name = line.substr(0, end);
   std::string rest = line.substr(end);
   // Internal commands may be followed directly by a backslash or a dot: "CD\TBX", "CD..".
-  static const char* kInternal[] = {"CHDIR", "MKDIR", "RMDIR", "ERASE", "CALL", "ECHO", "EXIT",
-                                    "PATH",  "TYPE",  "PAUSE", "CLS",   "DEL",  "DIR",  "REM",
-                                    "SET",   "VER",   "CD",    "MD",    "RD"};
+  static const char* kInternal[] = {"CHDIR", "MKDIR", "RMDIR", "ERASE", "SHIFT", "CALL", "ECHO",
+                                    "EXIT",  "GOTO",  "PATH",  "TYPE",  "PAUSE", "CLS",  "DEL",
+                                    "DIR",   "REM",   "SET",   "VER",   "CD",    "MD",   "RD"};
   const std::string upper = dos::Upper(name);
   for (const char* cmd : kInternal) {
     const std::size_t n = std::strlen(cmd);
@@ -316,6 +323,19 @@ bool Shell::RunInternal(const std::string& name, const std::string& rest) {
     Print("\r\n");
     return true;
   }
+  if (name == "GOTO") {
+    Goto(arg);
+    return true;
+  }
+  if (name == "SHIFT") {
+    if (!batches_.empty() && !batches_.back().args.empty())
+      batches_.back().args.erase(batches_.back().args.begin());
+    return true;
+  }
+  if (name == "IF") {
+    If(rest);
+    return true;
+  }
   if (name == "EXIT") {
     exited_ = true;
     batches_.clear();
@@ -370,7 +390,7 @@ void Shell::RunExternal(const std::string& name, const std::string& tail, bool c
   }
   const std::uint16_t err =
       dos_.Exec(path, tail.substr(0, std::min<std::size_t>(tail.size(), 126)));
-  dos_.TakeExitStatus();
+  error_level_ = dos_.TakeExitStatus() & 0xFF;
   if (err == dos::kInsufficientMemory) {
     Print("Program too big to fit in memory\r\n");
   } else if (err == dos::kBadFormat) {
@@ -413,6 +433,65 @@ bool Shell::StartBatch(const std::string& dos_path, const std::string& name,
     batches_.push_back(std::move(batch));
   }
   return true;
+}
+
+void Shell::Goto(const std::string& arg) {
+  if (batches_.empty()) return;
+  std::string label = dos::Upper(arg);
+  if (!label.empty() && label[0] == ':') label.erase(0, 1);
+  Batch& b = batches_.back();
+  for (std::size_t i = 0; i < b.lines.size(); ++i) {
+    const std::string line = TrimLeft(b.lines[i]);
+    if (line.empty() || line[0] != ':') continue;
+    std::string name = line.substr(1);
+    const auto end = name.find_first_of(" \t");
+    if (end != std::string::npos) name.resize(end);
+    if (dos::Upper(name) == label) {
+      b.next = i + 1;
+      return;
+    }
+  }
+  Print("Label not found\r\n");
+  b.next = b.lines.size();
+}
+
+void Shell::If(const std::string& rest) {
+  // IF [NOT] ERRORLEVEL n command, IF [NOT] EXIST file command, IF [NOT] a==b command.
+  std::string text = TrimLeft(rest);
+  auto word = [&text] {
+    std::size_t end = 0;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    std::string w = text.substr(0, end);
+    text = TrimLeft(text.substr(end));
+    return w;
+  };
+  bool negate = false;
+  std::string first = word();
+  if (dos::Upper(first) == "NOT") {
+    negate = true;
+    first = word();
+  }
+  bool condition;
+  const std::string kind = dos::Upper(first);
+  if (kind == "ERRORLEVEL") {
+    condition = error_level_ >= std::atoi(word().c_str());
+  } else if (kind == "EXIST") {
+    dos::FindBlock b;
+    condition = dos_.FindFirst(word(), 0x06, b) == 0;
+  } else {
+    // first holds "a==b" (or "a==" with b behind blanks)
+    std::string cond = first;
+    while (cond.find("==") == std::string::npos && !text.empty()) cond += word();
+    const auto eq = cond.find("==");
+    if (eq == std::string::npos) {
+      Print("Syntax error\r\n");
+      return;
+    }
+    std::string right = cond.substr(eq + 2);
+    if (right.empty()) right = word();
+    condition = cond.substr(0, eq) == right;
+  }
+  if (condition != negate) RunLine(text);
 }
 
 void Shell::Cd(const std::string& arg) {

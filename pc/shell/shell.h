@@ -46,6 +46,8 @@ class Shell {
   std::string Substitute(const std::string& line, const Batch& batch) const;
   std::string FindProgram(const std::string& name);
 
+  void Goto(const std::string& arg);
+  void If(const std::string& rest);
   void Cd(const std::string& arg);
   void Dir(const std::string& arg);
   void Type(const std::string& arg);
@@ -58,6 +60,7 @@ class Shell {
   std::vector<Batch> batches_;
   bool echo_ = true;
   bool exited_ = false;
+  int error_level_ = 0;  // the exit code of the last program run
 };
 
 }  // namespace pc

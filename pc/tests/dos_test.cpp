@@ -129,6 +129,21 @@ TEST(Dos, NamesMatchWithoutCaseAndAreCreatedInUpperCase) {
   EXPECT_EQ(m.dos->MakeDirectory("c:\\tbx\\kp14"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(m.c / "tbx/KP14"));
   EXPECT_EQ(m.dos->MakeDirectory("c:\\tbx\\kp14"), dos::kAccessDenied);
+  // What DOS makes carries the machine's date and time (5 March 1994, just after power-on),
+  // and adding names to a directory leaves its time alone: listings do not depend on the
+  // host's clock.
+  dos::FindBlock dir, dot, file;
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14", dos::kDirectory, dir), 0);
+  EXPECT_EQ(dir.date(), dos::PackDate(1994, 3, 5));
+  EXPECT_EQ(dir.time() >> 11, 8);  // 08:00:00
+  EXPECT_EQ(m.WriteWhole("C:\\TBX\\KP14\\NEW.TXT", "n"), 0);
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14\\*.*", dos::kDirectory, dot), 0);
+  EXPECT_EQ(dot.name(), ".");
+  EXPECT_EQ(dot.date(), dir.date());
+  EXPECT_EQ(dot.time(), dir.time());
+  ASSERT_EQ(m.dos->FindFirst("C:\\TBX\\KP14\\NEW.TXT", 0, file), 0);
+  EXPECT_EQ(file.date(), dir.date());
+  EXPECT_EQ(file.time(), dir.time());
   EXPECT_EQ(m.dos->ChangeDirectory("\\tbx\\kp14"), 0);
   std::string cwd;
   EXPECT_EQ(m.dos->GetCurrentDirectory(0, cwd), 0);
@@ -151,6 +166,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   ASSERT_EQ(::symlink(outside.path().c_str(), (m.c / "sub/out").c_str()), 0);
   ASSERT_EQ(::symlink((outside / "secret.txt").c_str(), (m.c / "link.txt").c_str()), 0);
   ASSERT_EQ(::symlink("sub", (m.c / "insub").c_str()), 0);  // a link that stays inside
+  // Spelt as DOS would create it: a create must not write through it.
+  ASSERT_EQ(::symlink((outside / "secret.txt").c_str(), (m.c / "OUT.TXT").c_str()), 0);
   const std::string rel_outside =
       std::filesystem::relative(outside.path(), m.c.path()).string();  // "../tbx-dos-..."
   std::string dos_rel;
@@ -168,6 +185,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   EXPECT_EQ(m.WriteWhole("..\\..\\ESCAPE.TXT", "e"), 0);
   EXPECT_TRUE(m.c.Exists("ESCAPE.TXT"));
   EXPECT_EQ(m.WriteWhole("SUB\\OUT\\NEW.TXT", "e"), dos::kPathNotFound);
+  EXPECT_NE(m.WriteWhole("OUT.TXT", "overwritten"), 0);
+  EXPECT_NE(m.dos->MakeDirectory("OUT.TXT"), 0);
   EXPECT_NE(m.dos->ChangeDirectory("SUB\\OUT"), 0);
   EXPECT_NE(m.dos->Delete("LINK.TXT"), 0);
   EXPECT_TRUE(m.Find("SUB\\*.*", 0x37) == (std::vector<std::string>{".", ".."}));
@@ -177,6 +196,8 @@ TEST(Dos, HostilePathsStayInsideTheDriveFolder) {
   EXPECT_EQ(m.WriteWhole("C:\\SUB\\nul.txt", "gone"), 0);
   EXPECT_EQ(m.WriteWhole("SUB\\CON\\X.TXT", "x"), dos::kPathNotFound);
   EXPECT_EQ(m.dos->MakeDirectory("PRN"), dos::kAccessDenied);
+  EXPECT_EQ(m.WriteWhole("lpt1:", "Seite\r\n"), 0);
+  EXPECT_EQ(m.machine->printers().printed(0), "Seite\r\n");
   EXPECT_FALSE(m.c.Exists("NUL") || m.c.Exists("sub/NUL.TXT") || m.c.Exists("PRN"));
   EXPECT_EQ(outside.Read("secret.txt"), "secret");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()),
@@ -477,6 +498,62 @@ TEST(Machine, CallbacksInUseAreNotHandedOutAgain) {
   pc::Regs r;
   EXPECT_TRUE(m.CallFar(kept, r));
   EXPECT_EQ(kept_calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dos, CtrlCEndsTheProgramThroughInt23) {
+  DosMachine m;
+  int steps = 0;
+  AddProgram(*m.machine, "linein", [&](pc::Machine& machine, const std::string&) {
+    // Buffered line input: the Ctrl+C typed into it ends the program.
+    auto& mem = machine.memory();
+    mem.Write8(0x5000, 0, 20);
+    pc::Regs r;
+    r.ax = 0x0A00;
+    r.ds = 0x5000;
+    r.dx = 0;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  AddProgram(*m.machine, "breakon", [&](pc::Machine& machine, const std::string&) {
+    pc::Regs r;
+    r.ax = 0x3301;
+    r.set_dl(1);
+    machine.Int(0x21, r);  // BREAK ON: any DOS call sees the Ctrl+C
+    r.ax = 0x1900;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  AddProgram(*m.machine, "ownhand", [&](pc::Machine& machine, const std::string&) {
+    machine.SetVector(0x23, machine.RegisterCallback([&](pc::Regs&) { ++steps; }));
+    pc::Regs r;
+    r.ax = 0x0B00;
+    machine.Int(0x21, r);
+    ++steps;
+    return pc::ExitStatus{};
+  });
+  for (const char* name : {"LINEIN", "BREAKON", "OWNHAND"}) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+    m.c.Write(std::string(name) + ".EXE", pc::ProgramRegistry::ProgramFileText(lower));
+  }
+  m.machine->keyboard().Push(static_cast<std::uint16_t>('a'));
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("LINEIN.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0x100);
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("BREAKON.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0x100);
+  m.dos->set_break_flag(false);
+  m.machine->keyboard().Push(0x2E03);
+  EXPECT_EQ(m.dos->Exec("OWNHAND.EXE", ""), 0);
+  EXPECT_EQ(m.dos->TakeExitStatus(), 0);
+  EXPECT_EQ(steps, 2);  // the program's handler, then the rest of the program
 }
 
 }  // namespace

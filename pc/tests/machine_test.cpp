@@ -30,8 +30,8 @@ TEST(Machine, PowerOnBiosDataArea) {
   EXPECT_EQ(mem.Read16(0x40, pc::bda::kLptPorts), 0x378);
   // Colour 80x25 initial video, two floppies, two serial ports, one printer.
   EXPECT_EQ(mem.Read16(0x40, pc::bda::kEquipment), 0x0001 | 0x0040 | 0x0020 | 0x0400 | 0x4000);
-  // 08:00:00 is 8 * 3600 * 18.2065 ticks.
-  EXPECT_EQ(mem.Read32(0x40, pc::bda::kTicks), 524347u);
+  // 08:00:00 is 8 * 3600 * 18.2065 = 524347.2 ticks: the clock starts on the next tick.
+  EXPECT_EQ(mem.Read32(0x40, pc::bda::kTicks), 524348u);
 }
 
 TEST(Machine, MonochromeAdaptersStartInMode7) {

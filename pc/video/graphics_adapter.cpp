@@ -80,7 +80,7 @@ void LoadVga256Palette(std::array<std::array<std::uint8_t, 3>, 256>& dac) {
 }  // namespace
 
 GraphicsAdapter::GraphicsAdapter(Machine& machine)
-    : machine_(machine), kind_(machine.video().model().kind), planes_(4 * kPlaneSize, 0) {
+    : machine_(machine), kind_(machine.video().model().kind), vram_(kPlaneSize, 0) {
   if (kind_ == AdapterKind::kEga || kind_ == AdapterKind::kVga) {
     machine_.memory().MapDevice(0xA, 0xA, this);
   }
@@ -107,26 +107,11 @@ void GraphicsAdapter::ResetRegisters() {
 }
 
 void GraphicsAdapter::UpdateFastWrite() {
+  map_mask_bits_ = 0;
+  for (int p = 0; p < 4; ++p) {
+    if ((seq_[2] >> p) & 1) map_mask_bits_ |= 0xFFu << (8 * p);
+  }
   fast_write_ = (gc_[5] & 3) == 0 && (gc_[1] & 0x0F) == 0 && (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF;
-}
-
-GraphicsLayout GraphicsAdapter::layout() const {
-  if (layout_ == GraphicsLayout::kNone && hercules_graphics()) return GraphicsLayout::kHercules;
-  return layout_;
-}
-
-bool GraphicsAdapter::hercules_graphics() const {
-  return kind_ == AdapterKind::kHercules && (herc_config_ & 1) && (herc_mode_ & 0x02);
-}
-
-int GraphicsAdapter::width() const {
-  if (layout() == GraphicsLayout::kHercules) return 720;
-  return layout_ == GraphicsLayout::kNone ? 0 : mode_.width;
-}
-
-int GraphicsAdapter::height() const {
-  if (layout() == GraphicsLayout::kHercules) return 348;
-  return layout_ == GraphicsLayout::kNone ? 0 : mode_.height;
 }
 
 std::uint32_t GraphicsAdapter::display_start() const {
@@ -163,7 +148,7 @@ bool GraphicsAdapter::SetGraphicsMode(const ModeInfo& info, bool keep_memory) {
   }
   if (!keep_memory) {
     if (layout_ == GraphicsLayout::kPlanar) {
-      std::fill(planes_.begin(), planes_.end(), 0);
+      std::fill(vram_.begin(), vram_.end(), 0);
     } else if (layout_ == GraphicsLayout::kLinear8 || layout_ == GraphicsLayout::kLinear1) {
       for (std::uint32_t i = 0; i < 0x10000; ++i) *m.RawPointer(kPlanarBase + i) = 0;
     }
@@ -180,6 +165,12 @@ void GraphicsAdapter::SetTextMode(const ModeInfo& info) {
   ResetRegisters();
   herc_mode_ = 0x29;  // the BIOS puts a Hercules card back into text
   LoadModePalette(info);
+}
+
+void GraphicsAdapter::RestoreModePalette() {
+  machine_.video().ResetPalette();
+  LoadModePalette(mode_);
+  machine_.memory().NoteVideoChange();
 }
 
 void GraphicsAdapter::LoadModePalette(const ModeInfo& info) {
@@ -315,6 +306,7 @@ bool GraphicsAdapter::Out(std::uint16_t port, std::uint8_t value) {
     case 0x3C5:
       if (!ega_vga) return false;
       seq_[seq_index_ & 7] = value;
+      UpdateFastWrite();
       return true;
     case 0x3CE:
       if (!ega_vga) return false;
@@ -359,8 +351,7 @@ bool GraphicsAdapter::Out(std::uint16_t port, std::uint8_t value) {
 
 bool GraphicsAdapter::Read(std::uint32_t linear, std::uint8_t& value) {
   if (layout_ != GraphicsLayout::kPlanar) return false;
-  const std::uint32_t off = linear & 0xFFFF;
-  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p * kPlaneSize + off];
+  latch_ = vram_[linear & 0xFFFF];
   if (gc_[5] & 0x08) {
     // Read mode 1: a bit is set where the pixel's colour matches the colour compare register
     // in the planes that colour don't care selects.
@@ -368,23 +359,20 @@ bool GraphicsAdapter::Read(std::uint32_t linear, std::uint8_t& value) {
     for (int p = 0; p < 4; ++p) {
       if (!((gc_[7] >> p) & 1)) continue;
       const std::uint8_t want = ((gc_[2] >> p) & 1) ? 0xFF : 0x00;
-      result &= static_cast<std::uint8_t>(~(latch_[p] ^ want));
+      result &= static_cast<std::uint8_t>(~((latch_ >> (8 * p)) ^ want));
     }
     value = result;
   } else {
-    value = latch_[gc_[4] & 3];
+    value = static_cast<std::uint8_t>(latch_ >> (8 * (gc_[4] & 3)));
   }
   return true;
 }
 
 bool GraphicsAdapter::Write(std::uint32_t linear, std::uint8_t value) {
   if (layout_ != GraphicsLayout::kPlanar) return false;
-  const std::uint32_t off = linear & 0xFFFF;
-  const std::uint8_t map_mask = seq_[2] & 0x0F;
+  std::uint32_t& cell = vram_[linear & 0xFFFF];
   if (fast_write_) {
-    for (int p = 0; p < 4; ++p) {
-      if ((map_mask >> p) & 1) planes_[p * kPlaneSize + off] = value;
-    }
+    cell = (cell & ~map_mask_bits_) | ((value * 0x01010101u) & map_mask_bits_);
     return true;
   }
   const int write_mode = gc_[5] & 3;
@@ -392,44 +380,83 @@ bool GraphicsAdapter::Write(std::uint32_t linear, std::uint8_t value) {
   const int function = (gc_[3] >> 3) & 3;
   const std::uint8_t rotated =
       static_cast<std::uint8_t>(rotate ? ((value >> rotate) | (value << (8 - rotate))) : value);
+  if (write_mode == 1) {
+    cell = (cell & ~map_mask_bits_) | (latch_ & map_mask_bits_);
+    return true;
+  }
+  std::uint32_t data = 0;
+  std::uint8_t bit_mask = gc_[8];
   for (int p = 0; p < 4; ++p) {
-    if (!((map_mask >> p) & 1)) continue;
-    std::uint8_t bit_mask = gc_[8];
-    std::uint8_t data;
     const bool set_reset = (gc_[0] >> p) & 1;
+    std::uint8_t d;
     switch (write_mode) {
       case 0:
-        data = ((gc_[1] >> p) & 1) ? (set_reset ? 0xFF : 0x00) : rotated;
-        break;
-      case 1:
-        planes_[p * kPlaneSize + off] = latch_[p];
-        continue;
-      case 2:
-        data = ((value >> p) & 1) ? 0xFF : 0x00;
-        break;
-      default:
-        data = set_reset ? 0xFF : 0x00;
-        bit_mask &= rotated;
-        break;
-    }
-    const std::uint8_t latch = latch_[p];
-    switch (function) {
-      case 1:
-        data &= latch;
+        d = ((gc_[1] >> p) & 1) ? (set_reset ? 0xFF : 0x00) : rotated;
         break;
       case 2:
-        data |= latch;
-        break;
-      case 3:
-        data ^= latch;
+        d = ((value >> p) & 1) ? 0xFF : 0x00;
         break;
       default:
+        d = set_reset ? 0xFF : 0x00;
         break;
     }
-    planes_[p * kPlaneSize + off] =
-        static_cast<std::uint8_t>((data & bit_mask) | (latch & ~bit_mask));
+    data |= static_cast<std::uint32_t>(d) << (8 * p);
   }
+  if (write_mode == 3) bit_mask &= rotated;
+  switch (function) {
+    case 1:
+      data &= latch_;
+      break;
+    case 2:
+      data |= latch_;
+      break;
+    case 3:
+      data ^= latch_;
+      break;
+    default:
+      break;
+  }
+  const std::uint32_t bits = bit_mask * 0x01010101u;
+  const std::uint32_t result = (data & bits) | (latch_ & ~bits);
+  cell = (cell & ~map_mask_bits_) | (result & map_mask_bits_);
   return true;
+}
+
+bool GraphicsAdapter::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {
+  if (layout_ != GraphicsLayout::kPlanar) return false;
+  if (gc_[5] & 0x08) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+      Read(linear + static_cast<std::uint32_t>(i), out[i]);
+    return true;
+  }
+  const int shift = 8 * (gc_[4] & 3);
+  const std::uint32_t first = linear & 0xFFFF;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<std::uint8_t>(vram_[first + i] >> shift);
+  }
+  if (!out.empty()) latch_ = vram_[first + out.size() - 1];
+  return true;
+}
+
+bool GraphicsAdapter::WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> in) {
+  if (layout_ != GraphicsLayout::kPlanar) return false;
+  const std::uint32_t first = linear & 0xFFFF;
+  if (fast_write_) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      std::uint32_t& cell = vram_[first + i];
+      cell = (cell & ~map_mask_bits_) | ((in[i] * 0x01010101u) & map_mask_bits_);
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < in.size(); ++i) Write(linear + static_cast<std::uint32_t>(i), in[i]);
+  return true;
+}
+
+void GraphicsAdapter::set_plane_byte(int p, std::uint32_t offset, std::uint8_t value) {
+  const int shift = 8 * (p & 3);
+  std::uint32_t& cell = vram_[offset & 0xFFFF];
+  cell = (cell & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(value) << shift);
+  machine_.memory().NoteVideoChange();
 }
 
 // --- Pixels ---------------------------------------------------------------------------------
@@ -448,7 +475,7 @@ int GraphicsAdapter::PagesInMode() const {
 }
 
 std::uint32_t GraphicsAdapter::PageBase(int page) const {
-  if (page < 0 || page >= PagesInMode()) page = 0;
+  if (page != 0 && (page < 0 || page >= PagesInMode())) page = 0;
   switch (layout()) {
     case GraphicsLayout::kPlanar:
       return static_cast<std::uint32_t>(page) * mode_.regen_length;
@@ -479,7 +506,8 @@ int GraphicsAdapter::ReadPixel(int x, int y, int page) const {
       const std::uint32_t off = (base + y * (mode_.width / 8) + (x >> 3)) & 0xFFFF;
       const int bit = 7 - (x & 7);
       int c = 0;
-      for (int p = 0; p < 4; ++p) c |= ((planes_[p * kPlaneSize + off] >> bit) & 1) << p;
+      const std::uint32_t cell = vram_[off];
+      for (int p = 0; p < 4; ++p) c |= ((cell >> (8 * p + bit)) & 1) << p;
       return c;
     }
     case GraphicsLayout::kLinear8:
@@ -515,16 +543,13 @@ void GraphicsAdapter::WritePixel(int x, int y, int colour, int page, bool xor_mo
       return;
     case GraphicsLayout::kPlanar: {
       const std::uint32_t off = (base + y * (mode_.width / 8) + (x >> 3)) & 0xFFFF;
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+      const std::uint32_t bits = (0x80u >> (x & 7)) * 0x01010101u;
+      std::uint32_t ink = 0;
       for (int p = 0; p < 4; ++p) {
-        std::uint8_t& b = planes_[p * kPlaneSize + off];
-        const bool on = (colour >> p) & 1;
-        if (xor_mode) {
-          if (on) b ^= bit;
-        } else {
-          b = on ? (b | bit) : static_cast<std::uint8_t>(b & ~bit);
-        }
+        if ((colour >> p) & 1) ink |= 0xFFu << (8 * p);
       }
+      std::uint32_t& cell = vram_[off];
+      cell = xor_mode ? cell ^ (ink & bits) : (cell & ~bits) | (ink & bits);
       m.NoteVideoChange();
       return;
     }

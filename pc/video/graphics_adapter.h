@@ -45,23 +45,37 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   // --- The planar memory window at 0xA0000 --------------------------------------------------
   bool Read(std::uint32_t linear, std::uint8_t& value) override;
   bool Write(std::uint32_t linear, std::uint8_t value) override;
+  bool ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) override;
+  bool WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> in) override;
 
   // --- What the display shows ---------------------------------------------------------------
-  GraphicsLayout layout() const;
-  int width() const;  // pixels of the current graphics picture (0 in text modes)
-  int height() const;
+  GraphicsLayout layout() const {
+    if (layout_ != GraphicsLayout::kNone) return layout_;
+    return hercules_graphics() ? GraphicsLayout::kHercules : GraphicsLayout::kNone;
+  }
+  // Pixels of the current graphics picture (0 in text modes).
+  int width() const {
+    const GraphicsLayout l = layout();
+    return l == GraphicsLayout::kHercules ? 720 : l == GraphicsLayout::kNone ? 0 : mode_.width;
+  }
+  int height() const {
+    const GraphicsLayout l = layout();
+    return l == GraphicsLayout::kHercules ? 348 : l == GraphicsLayout::kNone ? 0 : mode_.height;
+  }
   int cell_height() const { return cell_height_; }  // character cell in graphics modes
-  std::span<const std::uint8_t> plane(int p) const {
-    return {planes_.data() + (p & 3) * kPlaneSize, kPlaneSize};
+  // The four planes' bytes at an offset: plane p in bits 8p..8p+7.
+  std::uint32_t planes_at(std::uint32_t offset) const { return vram_[offset & 0xFFFF]; }
+  std::uint8_t plane_byte(int p, std::uint32_t offset) const {
+    return static_cast<std::uint8_t>(vram_[offset & 0xFFFF] >> (8 * (p & 3)));
   }
-  std::span<std::uint8_t> plane(int p) {
-    return {planes_.data() + (p & 3) * kPlaneSize, kPlaneSize};
-  }
+  void set_plane_byte(int p, std::uint32_t offset, std::uint8_t value);
   // Byte offset of the displayed page inside each plane (planar modes).
   std::uint32_t display_start() const;
   std::uint8_t colour_plane_enable() const { return attr_[0x12] & 0x0F; }
   std::uint8_t pel_mask() const { return pel_mask_; }
-  bool hercules_graphics() const;
+  bool hercules_graphics() const {
+    return kind_ == AdapterKind::kHercules && (herc_config_ & 1) && (herc_mode_ & 0x02);
+  }
   int hercules_display_page() const { return (herc_mode_ & 0x80) && (herc_config_ & 2) ? 1 : 0; }
 
   // --- Pixels, for the BIOS and the run time's graphics statements ----------------------------
@@ -73,6 +87,9 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   // is written, the glyph's in `colour` and the rest in 0; with `xor_mode` only the glyph's
   // pixels change, by exclusive-or.
   void WriteCharCell(int row, int col, std::uint8_t ch, int colour, int page, bool xor_mode);
+
+  // The attribute palette and DAC as the last mode set left them.
+  void RestoreModePalette();
 
   // The graphics controller and sequencer registers (tests and dumps).
   std::uint8_t gc_register(int index) const { return gc_[index & 0x0F]; }
@@ -97,8 +114,9 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   GraphicsLayout layout_ = GraphicsLayout::kNone;
   ModeInfo mode_;
   int cell_height_ = 8;
-  std::vector<std::uint8_t> planes_;
-  std::array<std::uint8_t, 4> latch_{};
+  std::vector<std::uint32_t> vram_;  // one word per offset, a byte per plane
+  std::uint32_t latch_ = 0;
+  std::uint32_t map_mask_bits_ = 0xFFFFFFFF;  // the sequencer map mask, a byte per plane
   std::array<std::uint8_t, 8> seq_{};
   std::uint8_t seq_index_ = 0;
   std::array<std::uint8_t, 16> gc_{};

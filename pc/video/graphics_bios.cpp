@@ -159,11 +159,11 @@ void GraphicsAdapter::WriteCharCell(int row, int col, std::uint8_t ch, int colou
     for (int y = 0; y < h; ++y) {
       const std::uint32_t off = (base + (y0 + y) * stride + col) & 0xFFFF;
       const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+      std::uint32_t ink = 0;
       for (int p = 0; p < 4; ++p) {
-        std::uint8_t& b = planes_[p * kPlaneSize + off];
-        const std::uint8_t ink = ((colour >> p) & 1) ? bits : 0;
-        b = xor_mode ? static_cast<std::uint8_t>(b ^ ink) : ink;
+        if ((colour >> p) & 1) ink |= static_cast<std::uint32_t>(bits) << (8 * p);
       }
+      vram_[off] = xor_mode ? vram_[off] ^ ink : ink;
     }
     machine_.memory().NoteVideoChange();
     return;

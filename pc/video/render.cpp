@@ -208,11 +208,11 @@ void RenderGraphics(const Machine& machine, Frame& frame) {
       for (int v = 0; v < 16; ++v) lut[v] = colours.Colour16(v & g.colour_plane_enable());
       const int stride = frame.width / 8;
       const std::uint32_t start = g.display_start();
-      const auto p0 = g.plane(0), p1 = g.plane(1), p2 = g.plane(2), p3 = g.plane(3);
       for (int y = 0; y < frame.height; ++y) {
         for (int xb = 0; xb < stride; ++xb) {
-          const std::uint32_t off = (start + y * stride + xb) & 0xFFFF;
-          const std::uint8_t b0 = p0[off], b1 = p1[off], b2 = p2[off], b3 = p3[off];
+          const std::uint32_t cell = g.planes_at(start + y * stride + xb);
+          const std::uint8_t b0 = cell & 0xFF, b1 = (cell >> 8) & 0xFF, b2 = (cell >> 16) & 0xFF,
+                             b3 = cell >> 24;
           for (int bit = 0; bit < 8; ++bit) {
             const int s = 7 - bit;
             const int v = ((b0 >> s) & 1) | (((b1 >> s) & 1) << 1) | (((b2 >> s) & 1) << 2) |

@@ -57,7 +57,7 @@ void Elemente::StartNextPlayer() {
   if (frame.hercules()) {
     con.SetMode(4);
   } else {
-    con.Width(40);
+    frame.SetTextColumns(40);
     if (!frame.mono()) con.Color(14, 1, 1);
   }
   con.Cls();

@@ -13,6 +13,7 @@ constexpr std::uint16_t kMailboxOffset = 0xF0;
 constexpr std::uint8_t kGraphics320 = 4;
 constexpr std::uint8_t kBwText80 = 2;
 constexpr std::uint8_t kColourText80 = 3;
+constexpr std::uint8_t kMonoText80 = 7;
 }  // namespace
 
 void ProgramFrame::CheckStartDisplay(Detection detection, bool bw_text_on_hercules) {
@@ -40,13 +41,18 @@ void ProgramFrame::SetUpScreen(int columns, StartColours colours,
     console.Cls();
     return;
   }
-  console.Width(columns);
+  SetTextColumns(columns);
   if (!mono()) {
     console.Color(colours.foreground, colours.background, colours.border);
   } else if (mono_colours) {
     console.Color(mono_colours->foreground, mono_colours->background, mono_colours->border);
   }
   console.Cls();
+}
+
+void ProgramFrame::SetTextColumns(int columns) {
+  if (columns == 40 && rt_.machine.video().mode().mode == kMonoText80) columns = 80;
+  rt_.console.Width(columns);
 }
 
 void ProgramFrame::SetColourUnlessMono() {

@@ -58,6 +58,10 @@ class ProgramFrame {
   // The 80-column form: colours 1, 15, 1, monochrome 0, 15, 0.
   void SetUpScreen80() { SetUpScreen(80, {1, 15, 1}, StartColours{0, 15, 0}); }
 
+  // WIDTH 40 or 80; a monochrome card, which has no 40-column mode, keeps its 80 columns (the
+  // 40-column layouts then use the left half).
+  void SetTextColumns(int columns);
+
   // The current colour pair, set before each SetColourUnlessMono.
   void SetColourPair(int foreground, int background) {
     foreground_ = foreground;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/dialog/field_editor.h"
+#include "lib/dialog/input_dialog.h"
 #include "lib/dialog/key_readers.h"
 #include "lib/dialog/message_box.h"
 #include "lib/dialog/pick_list.h"
@@ -12,7 +13,6 @@
 namespace dialog {
 namespace {
 
-using testing::MouseStandIn;
 using testing::ToolkitSession;
 
 constexpr int kLeft = 0, kRight = 1;
@@ -20,11 +20,11 @@ constexpr int kLeft = 0, kRight = 1;
 // The right button held in the first half of tick 100, the left one during [left_from, left_to).
 void Gesture(ToolkitSession& s, int row, int col, double left_from, double left_to) {
   s.UseFineTime();
-  s.AtTick(99, [row, col](MouseStandIn& m) { m.MoveToCell(row, col); });
-  s.AtTick(100, [](MouseStandIn& m) { m.SetButton(kRight, true); });
-  s.AtTick(100.5, [](MouseStandIn& m) { m.SetButton(kRight, false); });
-  s.AtTick(left_from, [](MouseStandIn& m) { m.SetButton(kLeft, true); });
-  s.AtTick(left_to, [](MouseStandIn& m) { m.SetButton(kLeft, false); });
+  s.AtTick(99, [row, col](pc::PointerInput& m) { m.MoveToCell(row, col); });
+  s.AtTick(100, [](pc::PointerInput& m) { m.SetButton(kRight, true); });
+  s.AtTick(100.5, [](pc::PointerInput& m) { m.SetButton(kRight, false); });
+  s.AtTick(left_from, [](pc::PointerInput& m) { m.SetButton(kLeft, true); });
+  s.AtTick(left_to, [](pc::PointerInput& m) { m.SetButton(kLeft, false); });
 }
 
 TEST(Gesture, PickListTakesALeftPressWithinThreeTicksAsEsc) {
@@ -42,6 +42,21 @@ TEST(Gesture, PickListTakesALeftPressWithinThreeTicksAsEsc) {
       SelectFromList(tk, 5, 24, 26, 10, 10, 20, 0, 0, "Titel", sel, 1, items, rowOut, 0, 1);
     });
     EXPECT_EQ(sel, c.sel) << "left from tick " << c.left_from;
+  }
+}
+
+TEST(Gesture, AnswerBarTakesALeftPressWithinThreeTicksAsEsc) {
+  // The pointer over the " [ j ] " button.
+  struct Case {
+    int left_from;
+    const char* answer;
+  } cases[] = {{103, "\x1b"}, {104, "j"}};
+  for (const Case& c : cases) {
+    ToolkitSession s("");
+    Gesture(s, 10, 22, c.left_from, c.left_from + 20);
+    std::string answer;
+    s.Run([&](Toolkit& tk) { AskYesNoEsc(tk, 20, 10, answer); });
+    EXPECT_EQ(answer, c.answer) << "left from tick " << c.left_from;
   }
 }
 
@@ -77,7 +92,7 @@ TEST(Gesture, KeyReadersSampleTheLeftButtonFiveTicksAfterTheRight) {
   for (const Case& c : cases) {
     ToolkitSession s("");
     Gesture(s, 1, 1, c.left_from, c.left_to);
-    s.AtTick(150, [&s](MouseStandIn&) { s.machine().keyboard().Push('x'); });
+    s.AtTick(150, [&s](pc::PointerInput&) { s.machine().keyboard().Push('x'); });
     std::string key;
     std::int16_t attr = 31;
     s.Run([&](Toolkit& tk) {
@@ -98,7 +113,7 @@ TEST(KeyReaders, ExtendedKeysAndClicks) {
       {";", ";", 0},
       {"{Down}", "P", 1},
       {"{mouse 3,3}{press left}{wait 2}{release left}", "\r", 0},
-      {"{press left}{press right}{wait 3}{release left}{release right}x", "x",
+      {"{press right}{press left}{wait 3}{release left}{release right}x", "x",
        0},  // both: no click
   };
   for (const Case& c : cases) {
@@ -125,7 +140,7 @@ TEST(KeyReaders, HeldLeftButtonRepeatsEnterAndSwallowsTypedKeys) {
 }
 
 TEST(KeyReaders, GetKeyWithoutMouseDriverIsAPlainRead) {
-  ToolkitSession s("{Up}a", {}, /*mouse=*/false);
+  ToolkitSession s("{Up}a", {{"mouse", "0"}});
   std::vector<std::pair<std::string, int>> reads;
   s.Run([&](Toolkit& tk) {
     EXPECT_EQ(tk.MouseAvailable, 0);

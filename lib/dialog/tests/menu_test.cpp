@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lib/dialog/display_setup.h"
 #include "lib/dialog/menu_bar.h"
 #include "lib/dialog/pull_down.h"
 #include "lib/dialog/tests/toolkit_session.h"
@@ -173,6 +174,24 @@ TEST(PullDownMenu, ListShowsEntriesStatusAndDescriptionAndRestores) {
   const testing::Screen after = s.Now();
   EXPECT_EQ(after.chars.substr(160, 19 * 80), before.chars.substr(160, 19 * 80));
   EXPECT_EQ(after.attrs.substr(160, 19 * 80), before.attrs.substr(160, 19 * 80));
+}
+
+TEST(PullDownMenu, PublisherBannerStaysReadableInMonochrome) {
+  for (const char* adapter : {"vga", "hercules"}) {
+    ToolkitSession s("{snap open}{Enter}", {{"adapter", adapter}});
+    Menus m;
+    s.Run([&](Toolkit& tk) {
+      DetectDisplay(tk);
+      std::int16_t keep = 0;
+      SetMenuColours(tk, keep);
+      BuildMenuBar(tk, m.Titles, m.HotKeys);
+      std::int16_t menu = 0, item = 0, state = 0;
+      std::string key;
+      PullDownMenu(tk, m.Titles, m.chapters, m.d1, m.d2, m.d3, m.HotKeys, menu, item, key, state);
+    });
+    EXPECT_EQ(s.AttrRun("open", 1, 32, 49), std::string(adapter) == "vga" ? 113 : 112) << adapter;
+    EXPECT_EQ(s.Text("open", 1, 32, 49), PublisherBanner()) << adapter;
+  }
 }
 
 TEST(PullDownMenu, WideListAtTheRightEdgeMovesLeft) {

@@ -103,6 +103,26 @@ TEST(SelectFromList, EnterMarksTheChoiceWithACheckMark) {
   EXPECT_EQ(s.AttrRun(13, 22, 8), 1);
 }
 
+TEST(SelectFromList, DividersFrameANarrowerItemColumn) {
+  // Width 27, divider width 10: D1 = 24 - 4 + 8.5 rounds to the even 28, D2 = 41; items from
+  // column 30, the check mark on the divider column.
+  ToolkitSession s(
+      "{snap open}{mouse 10,29}{press left}{wait 2}{release left}"
+      "{mouse 10,30}{press left}{wait 2}{release left}");
+  const auto items = Items(20);
+  std::int16_t sel = 12, rowOut = 0;
+  s.Run([&](Toolkit& tk) {
+    SelectFromList(tk, 5, 24, 27, 10, 10, 20, 1, 10, "Titel", sel, 1, items, rowOut, 0, 0);
+  });
+  EXPECT_EQ(s.Text("open", 9, 28, 1), "┬");
+  EXPECT_EQ(s.Text("open", 9, 41, 1), "┬");
+  EXPECT_EQ(s.Text("open", 15, 28, 14), "│ Item16     │");
+  EXPECT_EQ(s.Text("open", 20, 28, 1), "╧");
+  // A click left of the item column does nothing; one on Item11 chooses it.
+  EXPECT_EQ(sel, 11);
+  EXPECT_EQ(s.Text(10, 28, 8), "√ Item11");
+}
+
 TEST(SelectFromList, MouseClicks) {
   struct Case {
     const char* script;
@@ -121,6 +141,20 @@ TEST(SelectFromList, MouseClicks) {
     ListRun list;
     list.Run(s);
     EXPECT_EQ(list.sel, c.sel) << c.script;
+  }
+}
+
+TEST(SelectFromList, EveryShadowComesOffWithTheList) {
+  for (std::int16_t shadow : {1, 2}) {
+    ToolkitSession s("{Esc}");
+    const auto items = Items(20);
+    testing::Screen before;
+    s.Run([&](Toolkit& tk) {
+      before = s.Now();
+      std::int16_t sel = 1, rowOut = 0;
+      SelectFromList(tk, 5, 24, 26, 10, 10, 20, 0, 0, "Titel", sel, 1, items, rowOut, shadow, 1);
+    });
+    EXPECT_EQ(s.Now().attrs, before.attrs) << shadow;
   }
 }
 

@@ -24,7 +24,7 @@ class ToolkitSession::Link : public pc::HostLink {
   ToolkitSession& session_;
 };
 
-void ToolkitSession::AtTick(double tick, std::function<void(MouseStandIn&)> action) {
+void ToolkitSession::AtTick(double tick, std::function<void(pc::PointerInput&)> action) {
   timed_.push_back({tick, std::move(action)});
   std::stable_sort(timed_.begin(), timed_.end(),
                    [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
@@ -32,8 +32,8 @@ void ToolkitSession::AtTick(double tick, std::function<void(MouseStandIn&)> acti
 
 void ToolkitSession::OnPoll(pc::PollKind kind) {
   const double now = machine_->TicksNow() - base_tick_;
-  while (next_timed_ < timed_.size() && timed_[next_timed_].tick <= now && mouse_) {
-    timed_[next_timed_++].action(*mouse_);
+  while (next_timed_ < timed_.size() && timed_[next_timed_].tick <= now && mouse()) {
+    timed_[next_timed_++].action(*mouse());
   }
   if (fine_time_) machine_->NoteOutput();
   if (part_ + 1 < parts_.size() && host_->script_done()) {
@@ -48,9 +48,8 @@ void ToolkitSession::OnPoll(pc::PollKind kind) {
   host_->OnPoll(*machine_, kind);
 }
 
-ToolkitSession::ToolkitSession(const std::string& keys,
-                               std::initializer_list<std::pair<std::string, std::string>> settings,
-                               bool mouse) {
+ToolkitSession::ToolkitSession(
+    const std::string& keys, std::initializer_list<std::pair<std::string, std::string>> settings) {
   pc::Settings s;
   for (const auto& [key, value] : settings) s.Set(key, value);
   machine_ = std::make_unique<pc::Machine>(s);
@@ -70,7 +69,6 @@ ToolkitSession::ToolkitSession(const std::string& keys,
     rest = rest.substr(end + 1);
   }
   host_ = std::make_unique<host::HeadlessHost>(parts_[0]);
-  if (mouse) mouse_ = std::make_unique<MouseStandIn>(*machine_);
   link_ = std::make_unique<Link>(*this);
   machine_->SetHost(link_.get());
 }

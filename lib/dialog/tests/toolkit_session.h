@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "lib/dialog/tests/mouse_stand_in.h"
 #include "lib/dialog/toolkit.h"
 #include "pc/machine.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/program.h"
 
 namespace dialog::testing {
@@ -31,8 +31,7 @@ struct Screen {
 class ToolkitSession {
  public:
   explicit ToolkitSession(const std::string& keys,
-                          std::initializer_list<std::pair<std::string, std::string>> settings = {},
-                          bool mouse = true);
+                          std::initializer_list<std::pair<std::string, std::string>> settings = {});
   ~ToolkitSession();
 
   // Runs body inside a program start with a fresh Toolkit; the mouse is initialised first.
@@ -42,14 +41,14 @@ class ToolkitSession {
   // Pointer input at a tick counted from the BIOS tick in which Run starts (fractions allowed),
   // applied at the
   // first poll at or after it.
-  void AtTick(double tick, std::function<void(MouseStandIn&)> action);
+  void AtTick(double tick, std::function<void(pc::PointerInput&)> action);
   // Polls that find nothing cost their small amount instead of letting time jump to the next
   // tick, as on a real PC: a polling loop then runs many times within each tick, so that times
   // read in it are exact to the tick.
   void UseFineTime() { fine_time_ = true; }
 
   pc::Machine& machine() { return *machine_; }
-  MouseStandIn* mouse() { return mouse_.get(); }
+  pc::MouseDriver* mouse() { return pc::MouseDriver::Of(*machine_); }
   bool halted() const { return halted_; }
   int runtime_error() const { return status_.runtime_error; }
 
@@ -68,7 +67,7 @@ class ToolkitSession {
   class Link;
   struct Timed {
     double tick;
-    std::function<void(MouseStandIn&)> action;
+    std::function<void(pc::PointerInput&)> action;
   };
   void OnPoll(pc::PollKind kind);
 
@@ -83,7 +82,6 @@ class ToolkitSession {
   double base_tick_ = 0;
   bool fine_time_ = false;
   std::unique_ptr<host::HeadlessHost> host_;
-  std::unique_ptr<MouseStandIn> mouse_;
   std::map<std::string, Screen> snaps_;
   pc::ExitStatus status_;
   bool halted_ = false;

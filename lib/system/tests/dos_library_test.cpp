@@ -160,6 +160,8 @@ TEST(DosCallFrame, ABadPathLengthFailsWithoutADosCall) {
   EXPECT_EQ(WhichError(*pc.lib), 0);
   FileExists(*pc.lib, "C:\\" + std::string(76, 'X'));
   EXPECT_EQ(WhichError(*pc.lib), 64);
+  DirCount(*pc.lib, long_path);  // not among the long ones
+  EXPECT_EQ(WhichError(*pc.lib), 64);
 }
 
 TEST(Files, CountsAndExistence) {

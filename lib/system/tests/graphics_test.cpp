@@ -17,7 +17,7 @@ struct Fixture {
     lib = std::make_unique<sys::Library>(*machine);
   }
   std::uint8_t PlaneByte(int plane, std::uint32_t offset) const {
-    return machine->graphics().plane(plane)[offset];
+    return machine->graphics().plane_byte(plane, offset);
   }
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<sys::Library> lib;
@@ -73,7 +73,7 @@ TEST(GraphicsPixels, SetAndGetThroughTheGraphicsController) {
   EXPECT_EQ(sys::GetPixel(*f.lib, 639, 349), 15);
   EXPECT_EQ(sys::GetPixel(*f.lib, 638, 349), 6);
   // A pixel set only in plane 2 reads as 4.
-  f.machine->graphics().plane(2)[0] = 0x80;
+  f.machine->graphics().set_plane_byte(2, 0, 0x80);
   EXPECT_EQ(sys::GetPixel(*f.lib, 0, 0), 4);
   // The controller is left in its plain state.
   EXPECT_EQ(f.machine->graphics().gc_register(5), 0);
@@ -142,7 +142,7 @@ TEST(GraphicsRegisters, ResetAndClearThroughTheEnabledPlanes) {
   std::int16_t keep = 0;
   sys::SetVga640Mode(*f.lib, keep);
   for (std::uint32_t off : {0u, 27999u, 28000u, 38399u, 38400u}) {
-    for (int p = 0; p < 4; ++p) f.machine->graphics().plane(p)[off] = 0xFF;
+    for (int p = 0; p < 4; ++p) f.machine->graphics().set_plane_byte(p, off, 0xFF);
   }
   // Only planes 1 and 3 enabled: the others keep their bytes.
   f.machine->Out16(0x3C4, 0x0A02);
@@ -162,8 +162,8 @@ TEST(GraphicsRegisters, ResetAndClearThroughTheEnabledPlanes) {
   EXPECT_EQ(f.machine->graphics().gc_register(7), 0x0F);
   // Mode 0x10 and the Hercules value clear 28000 bytes.
   for (std::uint8_t mode : {std::uint8_t{0x10}, std::uint8_t{0xFF}}) {
-    f.machine->graphics().plane(0)[27999] = 1;
-    f.machine->graphics().plane(0)[28000] = 1;
+    f.machine->graphics().set_plane_byte(0, 27999, 1);
+    f.machine->graphics().set_plane_byte(0, 28000, 1);
     f.lib->GraphicsModeByte = mode;
     sys::ClearGraphicsScreen(*f.lib);
     EXPECT_EQ(f.PlaneByte(0, 27999), 0);

@@ -69,7 +69,7 @@ TEST(PcxWrite, PlanesRowsAndTheKeptTopLine) {
   m.SetMode(0x12);
   auto& g = m.machine->graphics();
   for (int x = 0; x < 640; ++x) g.WritePixel(x, 479, 0x05);  // planes 0 and 2 all set
-  g.plane(1)[10 * 80] = 0xC5;
+  g.set_plane_byte(1, 10 * 80, 0xC5);
   ASSERT_EQ(sys::SavePcxEga(*m.lib, "VGA.PCX"), 0);
   std::string file = m.dir.Read("VGA.PCX");
   EXPECT_EQ(Hex(file.substr(8, 8)), "7F 02 DF 01 80 02 E0 01");

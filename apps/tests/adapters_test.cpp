@@ -1,0 +1,39 @@
+// The teaching programs on every kind of display card: none may end on a run-time error where
+// a card lacks a mode (no 40 columns on a monochrome card, no 320x200 screen on a Hercules).
+#include <gtest/gtest.h>
+
+#include "apps/tests/program_session.h"
+
+namespace {
+
+TEST(TeachingPrograms, RunOnEveryAdapter) {
+  const std::pair<const char*, const char*> runs[] = {
+      {"masscalc", "2H2O{Enter}x3"},
+      {"elemente", "a{Enter}Qq{Enter}{Esc}x{Enter}{Esc}n"},
+      {"sortquiz", "{Enter}{Enter}{Enter}{Left}{Enter}{Enter}{F1}{Enter}{Esc}"},
+  };
+  for (const char* adapter : {"mda", "hercules", "cga", "ega-mono", "vga-mono", "mcga"}) {
+    for (const auto& [program, keys] : runs) {
+      apps::testing::ProgramRun run =
+          apps::testing::RunProgram(program, keys, {.settings = {{"adapter", adapter}}});
+      EXPECT_EQ(run.result.exit_status, 0) << program << " on " << adapter;
+      EXPECT_EQ(run.result.end_reason, "program ended") << program << " on " << adapter;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
+  // The card refuses the 320x200 screen, so the quiz stays on its text screen, where colours
+  // are left alone but the cell under the cursor must still stand out.
+  apps::testing::ProgramRun run = apps::testing::RunProgram(
+      "sortquiz", "{Enter}{Enter}{Enter}", {.settings = {{"adapter", "hercules"}}});
+  EXPECT_EQ(run.final_mode, 7);
+  EXPECT_EQ(run.Attr(12, 32), "70");
+  EXPECT_EQ(run.Attr(12, 2), "07");
+}
+
+}  // namespace
