@@ -129,7 +129,8 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
         ready_since.reset();
         continue;
       }
-      if (!step.ready(m)) {
+      const std::string keys = step.answer ? step.answer(m) : step.keys;
+      if (!step.ready(m) || (step.answer && keys.empty())) {
         ready_since.reset();
         return;
       }
@@ -138,7 +139,7 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
       if (now - *ready_since < kSteadyCycles) return;
       ready_since.reset();
       if (step.fired) step.fired(m);
-      Push(m, step.keys);
+      Push(m, keys);
       if (!step.repeat) ++next;
       return;
     }

@@ -24,6 +24,8 @@ struct Step {
   std::string keys;                         // characters and {Key} words
   bool repeat = false;                      // fires at every ready screen until the next is ready
   std::function<void(pc::Machine&)> fired;  // called as the keys go in
+  // Keys read off the screen in place of `keys` (a repeating step's answers): "" for none yet.
+  std::function<std::string(pc::Machine&)> answer;
 };
 
 struct PackageRun {

@@ -56,6 +56,17 @@ std::vector<Step> MassquizFinish() {
   };
 }
 
+// fundquiz's twenty tasks, answered anyhow: its end screen ends it.
+std::string FundquizAnswer(pc::Machine& m) {
+  if (!m.video().mode().text) return "";
+  if (Cells(m, 10, 10, 18) == "Deine Leistung war") return "x";
+  if (Cells(m, 23, 26, 15) == "Bitte beliebige") return " ";
+  if (Cells(m, 21, 2, 12) == "Welcher Text") return "1{Enter}";
+  if (Cells(m, 2, 3, 10) == "Zum Schluß") return "{Enter}";
+  if (ScreenHas(m, "Auf gehts")) return "x{Enter}";
+  return "";
+}
+
 const std::vector<ProgramTrip>& Trips() {
   static const std::vector<ProgramTrip> trips = {
       {"massquiz", "TBX\\KP14", "{Left}{Left}{Left}{Left}{Down}{Down}{Enter}", MassquizFinish()},
@@ -86,6 +97,33 @@ const std::vector<ProgramTrip>& Trips() {
          "Tom{Enter}"},
         {"elemente: no more", Shows("weitermachen willst"), "{Esc}"},
         {"elemente: save", Shows("gespeichert werden?"), "j"}}},
+      {"sortquiz",
+       "TBX\\KP11",
+       "{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}{Down}{Down}{Enter}",
+       {{"sortquiz: leave", Running("sortquiz"), "{Esc}"}}},
+      {"ptable",
+       "TBX\\KP11",
+       "{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}",
+       {{"ptable: title", Running("ptable"), "x"},
+        {"ptable: end", Running("ptable"), "Ende{Enter}"}}},
+      {"fundquiz",
+       "TBX\\KP11",
+       "{Left}{Left}{Left}{Left}{Left}{Left}{End}{Enter}",
+       {{"fundquiz: tasks", Running("fundquiz"), "", true, nullptr, FundquizAnswer}}},
+      {"eqdrill",
+       "TBX\\KP14",
+       "{Left}{Left}{Left}{Left}{Down}{Enter}",
+       {{"eqdrill: give up", Running("eqdrill"), "x{Enter}{Enter}{Enter}{Enter} {Esc}n"}}},
+      {"eqtutor",
+       "TBX\\KP14",
+       "{Left}{Left}{Left}{Left}{Down}{Down}{Down}{Enter}",
+       {{"eqtutor: title", Running("eqtutor"), "x"},
+        {"eqtutor: end", Shows("- AUSWAHL -"), "{Down}{Down}{Enter}"}}},
+      {"eqsolve",
+       "TBX\\KP14",
+       "{Left}{Left}{Left}{Left}{End}{Enter}",
+       {{"eqsolve: title", Running("eqsolve"), "x"},
+        {"eqsolve: end", Shows("Programm beenden"), "2"}}},
   };
   return trips;
 }
@@ -186,7 +224,15 @@ TEST(Inhalt, EveryProgramOfThePackageThatIsBuiltRoundTrips) {
   }
   expected.emplace_back("inhalt", "TBX");  // after "Bad command or file name"
   EXPECT_EQ(run.starts, expected);
-  EXPECT_EQ(run.Count("mode 0x10"), 0);
+  // No title picture at any of inhalt's starts (some programs use the same screen mode).
+  std::string running;
+  int pictures = 0;
+  for (const auto& line : run.log) {
+    if (line.find(" start ") != std::string::npos) running = line.substr(line.find(" start ") + 7);
+    if (line.find(" end ") != std::string::npos) running.clear();
+    pictures += running == "inhalt" && line.find("mode 0x10") != std::string::npos;
+  }
+  EXPECT_EQ(pictures, 0);
   EXPECT_EQ(run.Count("batch druck24.exe"), 1);
   // The last launch replaced the longer batch files before it.
   EXPECT_EQ(run.File("TBX/TBX-LAD.BAT"), BatchBytes("", "druck24.exe"));
