@@ -4,6 +4,7 @@
 #include "apps/equations/eqdrill/eqdrill.h"
 #include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/equations/eqtutor/eqtutor.h"
+#include "apps/inhalt/contents_browser.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
@@ -18,6 +19,8 @@
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
+  registry.Add("inhalt", runtime::ProgramFactoryFor<inhalt::ContentsBrowser>("inhalt"),
+               "INHALT.EXE");
   registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>("masscalc"),
                "MASSCALC.EXE");
   registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
