@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/menu/qv_tbx.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
@@ -31,6 +32,8 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSQUIZ.EXE");
   registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
                "PTABLE.EXE");
+  // The editable program menu.
+  registry.Add("qv-tbx", runtime::ProgramFactoryFor<menu::QvTbx>("qv-tbx"), "QV-TBX.EXE");
 }
 
 }  // namespace apps
