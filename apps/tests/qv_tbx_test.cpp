@@ -76,12 +76,14 @@ class QvTbx : public ::testing::Test {
   void TearDown() override { fs::remove_all(drive); }
 
   MenuRun Run(const std::string& keys, const std::string& arg = "",
-              const std::string& program = "qv-tbx") {
+              const std::string& program = "qv-tbx",
+              const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     host::SessionOptions options = apps_test::Options(program, keys);
     if (!arg.empty()) options.args = {arg};
     options.settings.Set("drive.C", drive.string());
     options.settings.Set("date", "03-05-1994");
     if (!program.empty()) options.settings.Set("cd", "C:\\");
+    for (const auto& [key, value] : settings) options.settings.Set(key, value);
     MenuRun run;
     host::SessionHooks hooks;
     hooks.after_run = [&](pc::Machine& m) {
@@ -397,6 +399,25 @@ TEST_F(QvTbx, EnterWritesTheLaunchBatchAndTypesItsName) {
   const std::string tail = "C:\\\r\nCD\\MENU\r\nQV 215\r\n";
   ASSERT_GT(sub.size(), tail.size());
   EXPECT_EQ(sub.substr(sub.size() - tail.size()), tail);
+}
+
+TEST_F(QvTbx, AWriteProtectedDiskEndsTheMenuOnItsErrorWithoutTypingKeys) {
+  for (const std::string keys : {"{Enter}", "{F9}{F9}"}) {
+    SCOPED_TRACE(keys);
+    const MenuRun run = Run(keys, "", "qv-tbx", {{"drive.C", drive.string() + ",readonly"}});
+    EXPECT_EQ(run.result.exit_status, 3);
+    EXPECT_NE(run.result.log.find("error 70"), std::string::npos);
+    EXPECT_EQ(run.ring_tail, run.ring_head);
+    EXPECT_TRUE(fs::is_empty(drive));
+  }
+}
+
+TEST_F(QvTbx, WithoutAMouseTheKeysDoEverything) {
+  Run("{Down}{F2}{Down}X{Enter}{F9}{Enter}", "", "qv-tbx", {{"mouse", "0"}});
+  // Field (2, 1) has its title on line 9, after the header of 35 and seven lines of 21 bytes.
+  EXPECT_EQ(Read("SEITE1.DAT").find(Pad19("X") + "\r\n"), 37u + 7 * 21);
+  const std::string batch = Read("TBX-LAD.BAT");
+  EXPECT_EQ(batch.substr(batch.size() - 6), "QV 3\r\n");
 }
 
 TEST_F(QvTbx, EscEndsWithoutABatchFile) {
