@@ -125,7 +125,7 @@ std::string PageFile(const std::vector<std::string>& lines) {
   for (const auto& l : lines) out += l + "\r\n";
   return out;
 }
-// An empty page's 169 lines, with field (row, column)'s title and commands set.
+// An empty page's 169 lines: the header, then 168 lines of 19 blanks.
 std::vector<std::string> EmptyPageLines(const std::string& header = kBlank19) {
   std::vector<std::string> lines(169, kBlank19);
   lines[0] = header;
