@@ -5,6 +5,8 @@
 #include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/inhalt/contents_browser.h"
+
+#include "apps/menu/qv_tbx.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
@@ -45,6 +47,9 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   // The measurement-graphics converter.
   registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>("morvkonv"),
                "MORVKONV.EXE");
+
+  // The editable program menu.
+  registry.Add("qv-tbx", runtime::ProgramFactoryFor<menu::QvTbx>("qv-tbx"), "QV-TBX.EXE");
 }
 
 }  // namespace apps
