@@ -1,6 +1,6 @@
 // The graphics mode chosen for the adapter, the switch into it, and the picture viewer.
 #include "apps/converter/morvkonv.h"
-#include "apps/converter/pcx_header.h"
+#include "apps/shared/pcx_header.h"
 #include "lib/system/display_detection.h"
 #include "lib/system/graphics.h"
 #include "lib/system/mouse.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/shared/pcx_header.h"
 #include "lib/dialog/toolkit.h"
 #include "lib/system/library.h"
 
@@ -21,15 +22,6 @@ struct GraphicsSettings {
 
 // The adapter's graphics settings from the display capabilities.
 GraphicsSettings PrepareGraphicsMode(sys::Library& lib);
-
-// The picture's mode code from the 836-character header string that OpenPcx fills; leaves
-// `mode` as it is when no rule applies and it was not 0.
-void ReadPcxHeader(const std::string& header, std::int16_t& mode);
-// The 6-bit EGA palette value of an 8-bit red, green, blue triple.
-std::int16_t EgaPaletteValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-// Sets the palette for a picture of `mode` on a screen set up as `screen_mode`.
-void SetPcxPalette(sys::Library& lib, const std::string& header, std::int16_t mode,
-                   std::int16_t screen_mode);
 
 enum class PictureOutcome { kShown, kNotFound, kNotShown };
 

@@ -7,7 +7,7 @@
 
 #include "apps/converter/colour_translation.h"
 #include "apps/converter/file_chooser.h"
-#include "apps/converter/pcx_header.h"
+#include "apps/shared/pcx_header.h"
 
 namespace {
 
@@ -97,21 +97,20 @@ TEST(ConverterPcxHeader, PictureModes) {
   };
   for (const Case& c : cases) {
     std::int16_t mode = 0;
-    apps::converter::ReadPcxHeader(Header(5, c.bits, c.xmax, c.ymax, c.hres, c.vres, c.planes),
-                                   mode);
+    apps::ReadPcxHeader(Header(5, c.bits, c.xmax, c.ymax, c.hres, c.vres, c.planes), mode);
     EXPECT_EQ(mode, c.mode) << c.xmax << "x" << c.ymax;
   }
   // 640 wide and taller than 480: no rule, so a mode given stays.
   std::int16_t mode = 6;
-  apps::converter::ReadPcxHeader(Header(5, 1, 639, 599, 640, 600, 4), mode);
+  apps::ReadPcxHeader(Header(5, 1, 639, 599, 640, 600, 4), mode);
   EXPECT_EQ(mode, 6);
 }
 
 TEST(ConverterPcxHeader, EgaPaletteValues) {
-  EXPECT_EQ(apps::converter::EgaPaletteValue(0xAA, 0x55, 0x00), 20);  // brown
-  EXPECT_EQ(apps::converter::EgaPaletteValue(0x55, 0x55, 0x55), 56);
-  EXPECT_EQ(apps::converter::EgaPaletteValue(0xFF, 0xFF, 0xFF), 63);
-  EXPECT_EQ(apps::converter::EgaPaletteValue(0x00, 0x00, 0xAA), 1);
+  EXPECT_EQ(apps::EgaPaletteValue(0xAA, 0x55, 0x00), 20);  // brown
+  EXPECT_EQ(apps::EgaPaletteValue(0x55, 0x55, 0x55), 56);
+  EXPECT_EQ(apps::EgaPaletteValue(0xFF, 0xFF, 0xFF), 63);
+  EXPECT_EQ(apps::EgaPaletteValue(0x00, 0x00, 0xAA), 1);
 }
 
 }  // namespace

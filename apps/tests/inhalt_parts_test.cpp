@@ -163,17 +163,17 @@ TEST(InhaltTitlePicture, HeaderModes) {
   };
   for (const Case& c : cases) {
     std::int16_t mode = c.before;
-    ReadPcxHeader(Header(5, c.bits, c.width, c.height, c.hres, c.vres, c.planes), mode);
+    apps::ReadPcxHeader(Header(5, c.bits, c.width, c.height, c.hres, c.vres, c.planes), mode);
     EXPECT_EQ(mode, c.mode) << c.width << "x" << c.height << " " << c.hres << "/" << c.vres;
   }
 }
 
 TEST(InhaltTitlePicture, EgaPaletteValues) {
-  EXPECT_EQ(EgaPaletteValue(170, 85, 0), 20);
-  EXPECT_EQ(EgaPaletteValue(85, 85, 255), 57);
-  EXPECT_EQ(EgaPaletteValue(255, 255, 255), 63);
-  EXPECT_EQ(EgaPaletteValue(0, 0, 0), 0);
-  EXPECT_EQ(EgaPaletteValue(0, 0, 170), 1);
+  EXPECT_EQ(apps::EgaPaletteValue(170, 85, 0), 20);
+  EXPECT_EQ(apps::EgaPaletteValue(85, 85, 255), 57);
+  EXPECT_EQ(apps::EgaPaletteValue(255, 255, 255), 63);
+  EXPECT_EQ(apps::EgaPaletteValue(0, 0, 0), 0);
+  EXPECT_EQ(apps::EgaPaletteValue(0, 0, 170), 1);
 }
 
 TEST(InhaltTitlePicture, ThePackagePictureReadsInPcxtoppm) {
@@ -192,7 +192,7 @@ TEST(InhaltTitlePicture, ThePackagePictureReadsInPcxtoppm) {
   ASSERT_EQ(std::fread(header.data(), 1, 128, in), 128u);
   std::fclose(in);
   std::int16_t mode = 0;
-  ReadPcxHeader(header, mode);
+  apps::ReadPcxHeader(header, mode);
   EXPECT_EQ(mode, 5);
   EXPECT_EQ(header[65], 4);
 }

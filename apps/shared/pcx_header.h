@@ -8,7 +8,7 @@
 
 #include "lib/system/library.h"
 
-namespace apps::converter {
+namespace apps {
 
 // Picture and adapter codes: 1 EGA mono 640x350, 2 Hercules 720x348, 4 CGA 320x200x4,
 // 5 640x350x16, 6 CGA 640x200x2, 7 VGA mono 640x480, 8 640x480x16, 9 320x200x256.
@@ -25,4 +25,4 @@ std::int16_t EgaPaletteValue(std::uint8_t red, std::uint8_t green, std::uint8_t 
 void SetPcxPalette(sys::Library& lib, const std::string& header, std::int16_t mode,
                    std::int16_t adapter);
 
-}  // namespace apps::converter
+}  // namespace apps

@@ -1,8 +1,8 @@
-#include "apps/converter/pcx_header.h"
+#include "apps/shared/pcx_header.h"
 
 #include "lib/system/graphics.h"
 
-namespace apps::converter {
+namespace apps {
 
 namespace {
 constexpr std::size_t kHeaderPalette = 16;  // the 16 triples in the header
@@ -86,4 +86,4 @@ void SetPcxPalette(sys::Library& lib, const std::string& header, std::int16_t mo
   }
 }
 
-}  // namespace apps::converter
+}  // namespace apps
