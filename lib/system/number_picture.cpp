@@ -143,24 +143,26 @@ std::string FormatUsing(Library& lib, const std::string& number, const std::stri
   std::string integer = d.integer;
   if (d.fraction.size() > static_cast<std::size_t>(pic.decimals) &&
       d.fraction[static_cast<std::size_t>(pic.decimals)] >= '5') {
-    if (Increment(fraction) && Increment(integer)) integer.insert(integer.begin(), '1');
+    if (Increment(fraction) && Increment(integer)) integer = "1" + integer;
   }
-  if (integer.empty() && pic.integer_position) integer = "0";
+  if (integer.empty() && pic.integer_position) integer.assign(1, '0');
 
-  std::string body = pic.commas == 1 ? Grouped(integer) : integer;
-  if (pic.point) body += '.';
-  body += fraction;
-  if (pic.dollar) body.insert(body.begin(), '$');
+  std::string number_part = pic.commas == 1 ? Grouped(integer) : integer;
+  if (pic.point) number_part += '.';
+  number_part += fraction;
+  std::string prefix;
   if (d.negative) {
-    body.insert(body.begin(), '-');
+    prefix.assign(1, '-');
   } else if (pic.plus) {
-    body.insert(body.begin(), '+');
+    prefix.assign(1, '+');
   }
+  if (pic.dollar) prefix += '$';
+  const std::string body = prefix + number_part;
 
   const std::size_t width = picture.size();
   std::string result;
   if (body.size() > width) {
-    result = "%";
+    result.assign(1, '%');
     if (width > 1) result += body.substr(body.size() - (width - 1));
   } else {
     result = std::string(width - body.size(), pic.stars ? '*' : ' ') + body;

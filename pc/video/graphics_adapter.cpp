@@ -114,25 +114,6 @@ void GraphicsAdapter::UpdateFastWrite() {
   fast_write_ = (gc_[5] & 3) == 0 && (gc_[1] & 0x0F) == 0 && (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF;
 }
 
-GraphicsLayout GraphicsAdapter::layout() const {
-  if (layout_ == GraphicsLayout::kNone && hercules_graphics()) return GraphicsLayout::kHercules;
-  return layout_;
-}
-
-bool GraphicsAdapter::hercules_graphics() const {
-  return kind_ == AdapterKind::kHercules && (herc_config_ & 1) && (herc_mode_ & 0x02);
-}
-
-int GraphicsAdapter::width() const {
-  if (layout() == GraphicsLayout::kHercules) return 720;
-  return layout_ == GraphicsLayout::kNone ? 0 : mode_.width;
-}
-
-int GraphicsAdapter::height() const {
-  if (layout() == GraphicsLayout::kHercules) return 348;
-  return layout_ == GraphicsLayout::kNone ? 0 : mode_.height;
-}
-
 std::uint32_t GraphicsAdapter::display_start() const {
   return machine_.memory().Raw(Memory::Linear(bda::kSegment, bda::kPageStart)) |
          (machine_.memory().Raw(Memory::Linear(bda::kSegment, bda::kPageStart + 1)) << 8);
@@ -184,6 +165,12 @@ void GraphicsAdapter::SetTextMode(const ModeInfo& info) {
   ResetRegisters();
   herc_mode_ = 0x29;  // the BIOS puts a Hercules card back into text
   LoadModePalette(info);
+}
+
+void GraphicsAdapter::RestoreModePalette() {
+  machine_.video().ResetPalette();
+  LoadModePalette(mode_);
+  machine_.memory().NoteVideoChange();
 }
 
 void GraphicsAdapter::LoadModePalette(const ModeInfo& info) {
@@ -488,7 +475,7 @@ int GraphicsAdapter::PagesInMode() const {
 }
 
 std::uint32_t GraphicsAdapter::PageBase(int page) const {
-  if (page < 0 || page >= PagesInMode()) page = 0;
+  if (page != 0 && (page < 0 || page >= PagesInMode())) page = 0;
   switch (layout()) {
     case GraphicsLayout::kPlanar:
       return static_cast<std::uint32_t>(page) * mode_.regen_length;

@@ -49,9 +49,19 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   bool WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> in) override;
 
   // --- What the display shows ---------------------------------------------------------------
-  GraphicsLayout layout() const;
-  int width() const;  // pixels of the current graphics picture (0 in text modes)
-  int height() const;
+  GraphicsLayout layout() const {
+    if (layout_ != GraphicsLayout::kNone) return layout_;
+    return hercules_graphics() ? GraphicsLayout::kHercules : GraphicsLayout::kNone;
+  }
+  // Pixels of the current graphics picture (0 in text modes).
+  int width() const {
+    const GraphicsLayout l = layout();
+    return l == GraphicsLayout::kHercules ? 720 : l == GraphicsLayout::kNone ? 0 : mode_.width;
+  }
+  int height() const {
+    const GraphicsLayout l = layout();
+    return l == GraphicsLayout::kHercules ? 348 : l == GraphicsLayout::kNone ? 0 : mode_.height;
+  }
   int cell_height() const { return cell_height_; }  // character cell in graphics modes
   // The four planes' bytes at an offset: plane p in bits 8p..8p+7.
   std::uint32_t planes_at(std::uint32_t offset) const { return vram_[offset & 0xFFFF]; }
@@ -63,7 +73,9 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   std::uint32_t display_start() const;
   std::uint8_t colour_plane_enable() const { return attr_[0x12] & 0x0F; }
   std::uint8_t pel_mask() const { return pel_mask_; }
-  bool hercules_graphics() const;
+  bool hercules_graphics() const {
+    return kind_ == AdapterKind::kHercules && (herc_config_ & 1) && (herc_mode_ & 0x02);
+  }
   int hercules_display_page() const { return (herc_mode_ & 0x80) && (herc_config_ & 2) ? 1 : 0; }
 
   // --- Pixels, for the BIOS and the run time's graphics statements ----------------------------
@@ -75,6 +87,9 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   // is written, the glyph's in `colour` and the rest in 0; with `xor_mode` only the glyph's
   // pixels change, by exclusive-or.
   void WriteCharCell(int row, int col, std::uint8_t ch, int colour, int page, bool xor_mode);
+
+  // The attribute palette and DAC as the last mode set left them.
+  void RestoreModePalette();
 
   // The graphics controller and sequencer registers (tests and dumps).
   std::uint8_t gc_register(int index) const { return gc_[index & 0x0F]; }
