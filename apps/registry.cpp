@@ -1,7 +1,12 @@
 #include "apps/registry.h"
 
 #include "apps/small/elemente/elemente.h"
+#include "apps/small/fundquiz/fundamentals_quiz.h"
+#include "apps/small/keydrill/keyboard_trainer.h"
+#include "apps/small/korvin/element_name_game.h"
 #include "apps/small/masscalc/masscalc.h"
+#include "apps/small/massquiz/molar_mass_quiz.h"
+#include "apps/small/ptable/periodic_table_lookup.h"
 #include "apps/small/sortquiz/sortquiz.h"
 #include "pc/program.h"
 #include "runtime/program.h"
@@ -15,6 +20,17 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "ELEMENTE.EXE");
   registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
                "SORTQUIZ.EXE");
+  // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
+  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>("fundquiz"),
+               "FUNDQUIZ.EXE");
+  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
+               "KEYDRILL.EXE");
+  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
+               "KORVIN.EXE");
+  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"),
+               "MASSQUIZ.EXE");
+  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
+               "PTABLE.EXE");
 }
 
 }  // namespace apps

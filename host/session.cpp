@@ -269,6 +269,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     return result;
   }
   HeadlessHost headless(script.steps);
+  if (hooks.on_poll) headless.SetPollObserver(hooks.on_poll);
 
   // The command tail as DOS passes it: a blank, then the arguments.
   std::string tail;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/host_link.h"
 #include "pc/settings.h"
 
 namespace pc {
@@ -41,6 +42,9 @@ std::string UsageText();
 struct SessionHooks {
   std::function<void(pc::Machine&)> before_run;  // after power-on, before the program starts
   std::function<void(pc::Machine&)> after_run;   // after the run, before the outputs
+  // Headless runs: called at every poll before the key script is looked at, so that a test
+  // driver can read the screen and answer (by pushing keys into the ring).
+  std::function<void(pc::Machine&, pc::PollKind)> on_poll;
 };
 
 SessionResult RunSession(const SessionOptions& options, const SessionHooks& hooks = {});

@@ -183,6 +183,10 @@ class DosBackend : public FileBackend {
     return Call([&](pc::Dos& d) { return d.Delete(name); });
   }
 
+  int Rename(const std::string& from, const std::string& to) override {
+    return Call([&](pc::Dos& d) { return d.Rename(from, to); });
+  }
+
  private:
   template <typename F>
   int Call(F&& call) {

@@ -280,4 +280,8 @@ void Files::Kill(const std::string& name) {
   if (int error = backend_->Delete(name)) Raise(error);
 }
 
+void Files::Name(const std::string& from, const std::string& to) {
+  if (int error = backend_->Rename(from, to)) Raise(error);
+}
+
 }  // namespace runtime

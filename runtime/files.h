@@ -42,6 +42,7 @@ class FileBackend {
   virtual int Size(int handle, std::uint32_t& size) = 0;
   virtual int Close(int handle) = 0;
   virtual int Delete(const std::string& name) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // The backend on the machine's DOS.
@@ -98,6 +99,8 @@ class Files {
 
   // KILL: deletes a file (53 when there is none).
   void Kill(const std::string& name);
+  // NAME from AS to: renames a file (53 when there is none, 75 when `to` exists).
+  void Name(const std::string& from, const std::string& to);
 
  private:
   struct OpenFile;

@@ -132,4 +132,13 @@ TEST_F(HighScoreFile, FailedSaveKeepsTheListAndAsksAgain) {
   EXPECT_EQ(List().size(), 317u);
 }
 
+TEST_F(HighScoreFile, FullDiskKeepsTheStoredList) {
+  const std::string stored = Entry("Anna", " 1 \r\n 0 \r\n 12 \r\n");
+  WriteList(stored);
+  ProgramRun full = Run("a{Enter}{Esc}xTom{Enter}{Esc}j", ",free=0");
+  EXPECT_EQ(full.Row(22), "Speichern nicht möglich (Fehler 61).");
+  EXPECT_EQ(List(), stored);
+  EXPECT_FALSE(fs::exists(folder / "EWIGBEST.$$$"));
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
   // The program looked at the mouse after the previous poll if that one was a mouse poll.
   if (last_poll_was_mouse_) pointer_unseen_ = false;
   last_poll_was_mouse_ = kind == pc::PollKind::kMouse;
+  if (poll_observer_) poll_observer_(machine, kind);
   Advance(machine, kind);
   if (!script_done() || machine.clock().cycles() < wait_until_) {
     quiet_since_.reset();

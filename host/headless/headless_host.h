@@ -27,6 +27,10 @@ class HeadlessHost : public pc::HostLink {
   void AddCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
   }
+  // Called at every poll before the script is advanced (a screen-reading test driver).
+  void SetPollObserver(std::function<void(pc::Machine&, pc::PollKind)> observer) {
+    poll_observer_ = std::move(observer);
+  }
   bool script_done() const { return next_ >= steps_.size(); }
   // The first error a script command reported, if any.
   const std::string& error() const { return error_; }
@@ -46,6 +50,7 @@ class HeadlessHost : public pc::HostLink {
   std::optional<std::uint64_t> quiet_since_;
   std::map<std::string, Command> commands_;
   std::string error_;
+  std::function<void(pc::Machine&, pc::PollKind)> poll_observer_;
   bool last_poll_was_mouse_ = false;
   bool pointer_unseen_ = false;  // the last pointer change has not been looked at yet
   std::uint64_t pointer_deadline_ = 0;

@@ -302,3 +302,78 @@ TEST(Fonts, CodePage437GlyphsArePresent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Render, EveryGraphicsModeThroughItsDefaultColours) {
+  struct Case {
+    const char* adapter;
+    std::uint8_t mode;
+    int width, height;
+    int pixel;
+    std::uint32_t rgb;
+  };
+  const Case cases[] = {
+      {"vga", 0x04, 320, 200, 2, 0xFF55FF},
+      {"vga", 0x05, 320, 200, 2, 0xFF5555},
+      {"cga", 0x05, 320, 200, 2, 0xFF5555},
+      {"vga", 0x06, 640, 200, 1, 0xFFFFFF},
+      {"cga", 0x06, 640, 200, 1, 0xFFFFFF},
+      {"vga", 0x0D, 320, 200, 12, 0xFF5555},
+      {"ega", 0x0E, 640, 200, 6, 0xAA5500},
+      {"ega", 0x10, 640, 350, 14, 0xFFFF55},
+      {"vga-mono", 0x0F, 640, 350, 1, 0xAAAAAA},
+      {"vga-mono", 0x0F, 640, 350, 5, 0xFFFFFF},
+      {"vga", 0x11, 640, 480, 1, 0xFFFFFF},
+      {"mcga", 0x11, 640, 480, 1, 0xFFFFFF},
+      {"vga", 0x12, 640, 480, 9, 0x5555FF},
+      {"mcga", 0x13, 320, 200, 10, 0x55FF55},
+      {"vga-mono-on-colour", 0x12, 640, 480, 4, 0x333333},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode));
+    auto m = MakeMachine(c.adapter);
+    SetMode(*m, c.mode);
+    ASSERT_EQ(m->video().mode().mode, c.mode);
+    m->graphics().WritePixel(c.width - 1, c.height - 1, c.pixel);
+    const pc::Frame f = pc::RenderScreen(*m);
+    ASSERT_EQ(f.width, c.width);
+    ASSERT_EQ(f.height, c.height);
+    EXPECT_EQ(f.At(c.width - 1, c.height - 1), c.rgb);
+    EXPECT_EQ(f.At(0, 0), 0u);
+  }
+}
+
+TEST(Render, TextCellsPerAdapterAndNineDotLineCharacters) {
+  struct Case {
+    const char* adapter;
+    int width, height;
+  };
+  const Case cases[] = {{"vga", 640, 400},
+                        {"ega", 640, 350},
+                        {"cga", 640, 200},
+                        {"mda", 640, 350},
+                        {"hercules", 640, 350}};
+  for (const Case& c : cases) {
+    auto m = MakeMachine(c.adapter);
+    const pc::Frame f = pc::RenderScreen(*m);
+    EXPECT_EQ(f.width, c.width) << c.adapter;
+    EXPECT_EQ(f.height, c.height) << c.adapter;
+  }
+  auto m = MakeMachine("mda");
+  m->memory().Write8(0xB000, 0, 0xC4);  // ─ continues into the ninth column
+  m->memory().Write8(0xB000, 1, 0x0F);
+  m->memory().Write8(0xB000, 2, 'A');
+  m->memory().Write8(0xB000, 3, 0x70);  // reverse
+  const pc::Frame f = pc::RenderScreen(*m, {.nine_dot_cells = true});
+  ASSERT_EQ(f.width, 720);
+  int ink_row = -1;
+  for (int y = 0; y < 14 && ink_row < 0; ++y) {
+    if (f.At(0, y) == 0xFFFFFFu) ink_row = y;
+  }
+  ASSERT_GE(ink_row, 0);
+  EXPECT_EQ(f.At(8, ink_row), 0xFFFFFFu);
+  EXPECT_EQ(f.At(17, 0), 0xAAAAAAu);  // the reverse cell's background
+}
+
+}  // namespace

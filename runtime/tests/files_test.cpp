@@ -66,6 +66,14 @@ class MemoryBackend : public runtime::FileBackend {
   int Delete(const std::string& name) override {
     return disk_.files.erase(runtime::UCase(name)) ? 0 : runtime::err::kFileNotFound;
   }
+  int Rename(const std::string& from, const std::string& to) override {
+    auto it = disk_.files.find(runtime::UCase(from));
+    if (it == disk_.files.end()) return runtime::err::kFileNotFound;
+    if (disk_.files.count(runtime::UCase(to))) return runtime::err::kPathFileAccessError;
+    disk_.files[runtime::UCase(to)] = it->second;
+    disk_.files.erase(it);
+    return 0;
+  }
 
  private:
   MemoryDisk& disk_;

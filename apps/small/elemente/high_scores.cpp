@@ -188,9 +188,12 @@ void Elemente::ShowHighScores() {
 }
 
 int Elemente::WriteHighScores() {
+  // The list goes into a new file first and replaces the stored one only once it is whole, so a
+  // full or failing disk never costs the list that is already there.
+  static constexpr const char* kNewFile = "EWIGBEST.$$$";
   auto& files = rt.files;
   try {
-    files.Open(kHighScoreFile, runtime::FileMode::kOutput, kListFileNumber);
+    files.Open(kNewFile, runtime::FileMode::kOutput, kListFileNumber);
     for (int i = 1; i <= kHighScorePlaces; ++i) {
       files.WriteItem(kListFileNumber, list.name[i]);
       files.WriteItem(kListFileNumber, list.wrong[i]);
@@ -198,12 +201,17 @@ int Elemente::WriteHighScores() {
       files.WriteItem(kListFileNumber, list.seconds[i]);
     }
     files.Close(kListFileNumber);
+    try {
+      files.Kill(kHighScoreFile);
+    } catch (const runtime::RuntimeError& error) {
+      if (error.number() != runtime::err::kFileNotFound) throw;
+    }
+    files.Name(kNewFile, kHighScoreFile);
   } catch (const runtime::RuntimeError& error) {
-    if (files.IsOpen(kListFileNumber)) {
-      try {
-        files.Close(kListFileNumber);
-      } catch (const runtime::RuntimeError&) {
-      }
+    try {
+      if (files.IsOpen(kListFileNumber)) files.Close(kListFileNumber);
+      files.Kill(kNewFile);
+    } catch (const runtime::RuntimeError&) {
     }
     return error.number();
   }
