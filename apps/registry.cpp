@@ -1,5 +1,6 @@
 #include "apps/registry.h"
 
+#include "apps/gas/gas_programs.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
@@ -31,6 +32,9 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSQUIZ.EXE");
   registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
                "PTABLE.EXE");
+  // The particle-model gas simulations (discsimv, discsim).
+  registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>("discsimv"), "DISCSIMV.EXE");
+  registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>("discsim"), "DISCSIM.EXE");
 }
 
 }  // namespace apps
