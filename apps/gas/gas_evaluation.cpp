@@ -47,14 +47,20 @@ void GasSimulation::Evaluate() {
   model_.piston_hits = 0;
 }
 
-void GasSimulation::RegulateArea() {
-  step_direction_ = 0;
-  const float tolerance = static_cast<float>(target_hits_) / 10;
-  if (static_cast<float>(model_.piston_hits) <= static_cast<float>(target_hits_) - tolerance)
-    step_direction_ = 1;
-  float steps = static_cast<float>(std::abs(target_hits_ - model_.piston_hits)) / 12;
+RegulationSteps RegulationFor(int target_hits, int piston_hits) {
+  RegulationSteps r;
+  const float tolerance = static_cast<float>(target_hits) / 10;
+  r.smaller = static_cast<float>(piston_hits) <= static_cast<float>(target_hits) - tolerance;
+  float steps = static_cast<float>(std::abs(target_hits - piston_hits)) / 12;
   if (steps > 1) steps -= 1;
-  const int n = static_cast<int>(std::nearbyint(steps));
+  r.count = static_cast<int>(std::nearbyint(steps));
+  return r;
+}
+
+void GasSimulation::RegulateArea() {
+  const RegulationSteps steps = RegulationFor(target_hits_, model_.piston_hits);
+  step_direction_ = steps.smaller ? 1 : 0;
+  const int n = steps.count;
   regulation_used_up_ = false;
   for (int i = 0; i < n && !regulation_used_up_; ++i) {
     if (model_.piston_column > 7 && model_.piston_column < 32) {

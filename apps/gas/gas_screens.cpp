@@ -21,11 +21,11 @@ constexpr std::uint16_t kMailboxMonochrome = 0x0101;
 // The title word "Rondellino-PC" in double-line box characters, five rows from column 7; the
 // dot of the i is character 1.
 const std::string_view kTitleWord[5] = {
-    "╔══╗                ║       ║   ║                      ╔══╗ ╔══╗"_cp,
-    "║  ║                ║       ║   ║  \x01"_cp,
-    "╠═╦╝ ╔══╗ ╔══╗ ╔══╣ ╔══╗ ║   ║   ║  ╔══╗ ╔══╗      ╠══╝ ║"_cp,
-    "║ ╚╗ ║  ║ ║  ║ ║  ║ ╠══╝ ║   ║   ║  ║  ║ ║  ║ ══  ║    ║"_cp,
-    "╩  ╩ ╚══╝ ╩  ╩ ╚══╝ ╚══╝ ╚═  ╚═  ╩  ╩  ╩ ╚══╝     ╩    ╚══╝"_cp,
+    "╔══╗              ║      ║  ║                 ╔══╗ ╔══╗"_cp,
+    "║  ║              ║      ║  ║  \x01              ║  ║ ║"_cp,
+    "╠═╦╝ ╔══╗ ╔══╗ ╔══╣ ╔══╗ ║  ║  ║ ╔══╗ ╔══╗    ╠══╝ ║"_cp,
+    "║ ╚╗ ║  ║ ║  ║ ║  ║ ╠══╝ ║  ║  ║ ║  ║ ║  ║ ══ ║    ║"_cp,
+    "╩  ╩ ╚══╝ ╩  ╩ ╚══╝ ╚══╝ ╚═ ╚═ ╩ ╩  ╩ ╚══╝    ╩    ╚══╝"_cp,
 };
 }  // namespace
 

@@ -32,6 +32,14 @@ enum class Variant { kWithAutoRun, kOlder };
 inline constexpr std::uint64_t kModelStepCycles = 23864;  // 20 ms
 inline constexpr std::uint64_t kPollPassCycles = 5966;    // 5 ms
 
+// One evaluation of the regulating mode: the direction and the number of piston steps. Every
+// count above the target less a tenth of it makes the area larger.
+struct RegulationSteps {
+  bool smaller = false;
+  int count = 0;
+};
+RegulationSteps RegulationFor(int target_hits, int piston_hits);
+
 // Thrown by ReturnToMenu: leaves the loop for the title menu.
 struct BackToMenu {};
 // Thrown when Esc ends the demonstration.
