@@ -136,7 +136,7 @@ void GasSimulation::EndSimulationProgram() {
   con.Resync();
   con.Cls();
   con.PrintLine("-");
-  con.Width(80);
+  if (con.columns() != 80) con.Width(80);
   rt_.End();
 }
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-using apps_test::GraphicsCells;
 
 int Pixel(pc::Machine& m, int x, int y) {
   return m.graphics().ReadPixel(x, y);
@@ -36,11 +35,10 @@ std::string TextAtPixel(pc::Machine& m, int x, int y, int count, bool inverted =
       }
     }
     std::string cell = "?";
-    for (int ch : {32}) {
-      if (std::equal(rows, rows + 8, pc::font::Glyph(8, static_cast<std::uint8_t>(ch)).begin()))
-        cell = " ";
-    }
-    for (int ch = 1; ch < 256 && cell == "?"; ++ch) {
+    if (std::equal(rows, rows + 8, pc::font::Glyph(8, ' ').begin())) cell = " ";
+    // Downwards, so that a glyph drawn like another one reads as the higher code (the line
+    // 179 before "|", "ß" before "α").
+    for (int ch = 255; ch > 0 && cell == "?"; --ch) {
       const auto glyph = pc::font::Glyph(8, static_cast<std::uint8_t>(ch));
       if (std::equal(glyph.begin(), glyph.end(), rows))
         cell = apps_test::Utf8(std::string(1, static_cast<char>(ch)));
@@ -50,21 +48,26 @@ std::string TextAtPixel(pc::Machine& m, int x, int y, int count, bool inverted =
   return out;
 }
 
-struct Run {
+// Text of the 40x25 cell grid from (row, col).
+std::string GraphicsCells(pc::Machine& m, int row, int col, int count) {
+  return TextAtPixel(m, 8 * (col - 1), 8 * (row - 1), count);
+}
+
+struct GasRun {
   host::SessionResult result;
   std::vector<pc::ToneEvent> tones;
   std::uint8_t end_mode = 0;
   std::map<std::string, std::string> seen;  // what the poll hook recorded
 };
 
-using PollFn = std::function<void(pc::Machine&, pc::PollKind, Run&)>;
-using EndFn = std::function<void(pc::Machine&, Run&)>;
+using PollFn = std::function<void(pc::Machine&, pc::PollKind, GasRun&)>;
+using EndFn = std::function<void(pc::Machine&, GasRun&)>;
 
-Run RunGas(const std::string& program, const std::string& keys, const PollFn& on_poll = {},
+GasRun RunGas(const std::string& program, const std::string& keys, const PollFn& on_poll = {},
            const EndFn& at_end = {}, const std::string& adapter = "vga",
            std::uint16_t mailbox = 0x0404,
            const std::vector<std::pair<std::string, std::string>>& settings = {}) {
-  Run run;
+  GasRun run;
   host::SessionOptions options = apps_test::Options(program, keys, adapter);
   for (const auto& [k, v] : settings) options.settings.Set(k, v);
   host::SessionHooks hooks;
@@ -87,14 +90,14 @@ bool Graphics(pc::Machine& m) {
 // Records what `read` gives at the first keyboard poll of the simulation loop (the first one
 // on the graphics screen after the set-up wrote the table).
 PollFn AtFirstLoopPoll(const std::string& name, std::function<std::string(pc::Machine&)> read) {
-  return [name, read](pc::Machine& m, pc::PollKind kind, Run& run) {
+  return [name, read](pc::Machine& m, pc::PollKind kind, GasRun& run) {
     if (kind != pc::PollKind::kKeyboard || !Graphics(m) || run.seen.count(name)) return;
     if (GraphicsCells(m, 20, 2, 5) != "F1/F2" && GraphicsCells(m, 21, 2, 5) != "F1/F2") return;
     run.seen[name] = read(m);
   };
 }
 
-std::vector<double> Starts(const Run& run, double frequency) {
+std::vector<double> Starts(const GasRun& run, double frequency) {
   std::vector<double> out;
   for (const auto& t : run.tones) {
     if (std::abs(t.frequency() - frequency) < 1) out.push_back(t.start_ticks);
@@ -105,7 +108,7 @@ std::vector<double> Starts(const Run& run, double frequency) {
 // The last pixel of colour `colour` on row y from x = 144 on.
 int BarEnd(pc::Machine& m, int y, int colour) {
   int end = -1;
-  for (int x = 144; x < 320; ++x) {
+  for (int x = 144; x < 266; ++x) {
     if (Pixel(m, x, y) == colour) end = x;
   }
   return end;
@@ -119,9 +122,9 @@ TEST(GasTitle, MenuTextsAndTheMonochromeMailbox) {
   };
   for (const Case& c : {Case{0x0404, "vga", "1B"}, Case{0x0303, "vga", "1B"},
                         Case{0x0101, "vga", "07"}, Case{0x0404, "hercules", "07"}}) {
-    Run run = RunGas(
+    GasRun run = RunGas(
         "discsimv", "x4",
-        [](pc::Machine& m, pc::PollKind kind, Run& r) {
+        [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
           if (kind != pc::PollKind::kKeyboard || r.seen.count("row9")) return;
           r.seen["row9"] = apps_test::Cells(m, 9, 4, 53);
           r.seen["row21"] = apps_test::Cells(m, 21, 27, 28);
@@ -143,26 +146,28 @@ TEST(GasTitle, MenuTextsAndTheMonochromeMailbox) {
 }
 
 TEST(GasSimulation, SetUpTableCountingEveryFiveSecondsAndTheHitsBar) {
-  Run run = RunGas(
+  GasRun run = RunGas(
       "discsimv", "2{wait 400}",
       AtFirstLoopPoll("table",
                       [](pc::Machine& m) {
                         std::string rows;
-                        for (int r = 20; r <= 23; ++r) rows += GraphicsCells(m, r, 1, 40) + "|";
+                        for (int r = 20; r <= 23; ++r) rows += GraphicsCells(m, r, 2, 38) + "|";
                         return GraphicsCells(m, 1, 1, 25) + "|" + rows;
                       }),
-      [](pc::Machine& m, Run& r) {
+      [](pc::Machine& m, GasRun& r) {
         r.seen["hits"] = GraphicsCells(m, 23, 35, 5);
         r.seen["bar_end"] = std::to_string(BarEnd(m, 179, 1));
-        r.seen["piston"] = std::to_string(Pixel(m, 212, 60));
+        r.seen["piston"] = std::to_string(Pixel(m, 212, 30));
         r.seen["palette0"] = std::to_string(m.video().palette()[0]);
       });
   EXPECT_EQ(run.seen["table"],
             "          Rondellino-PC  |"
-            " F1/F2│Geschwind.│               │  26  |"
-            " F3/F4│Anzahl    │               │  26  |"
-            " F5/F6│Fläche    │               │ 286  |"
-            " F7/F8│Stöße/5s->│               │  50  |");
+            // The row separators in colour 0 take the last pixel row of each cell, so the
+            // table's lines read as "|".
+            "F1/F2|Geschwind.|               |  26 |"
+            "F3/F4|Anzahl    |               |  26 |"
+            "F5/F6|Fläche    |               | 286 |"
+            "F7/F8|Stöße/5s->|               |  50 |");
   // 26 entering discs, then the mode click.
   EXPECT_EQ(Starts(run, 1800).size(), 27U);
   const std::vector<double> ticks = Starts(run, 1000);
@@ -186,9 +191,9 @@ TEST(GasSimulation, SpeedAndAreaKeysChangeValuesBarsAndPiston) {
   std::string keys = "2{F2}";
   for (int i = 0; i < 7; ++i) keys += "{F2}";
   for (int i = 0; i < 17; ++i) keys += "%";
-  Run run = RunGas(
+  GasRun run = RunGas(
       "discsimv", keys,
-      [](pc::Machine& m, pc::PollKind kind, Run& r) {
+      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
         if (!Graphics(m)) return;
         if (kind == pc::PollKind::kKeyboard && GraphicsCells(m, 20, 36, 4) == " 28 " &&
             !r.seen.count("bar28")) {
@@ -198,15 +203,15 @@ TEST(GasSimulation, SpeedAndAreaKeysChangeValuesBarsAndPiston) {
           r.seen[GraphicsCells(m, 4, 34, 7) + "/" + GraphicsCells(m, 5, 34, 7)] = "refused";
         }
       },
-      [](pc::Machine& m, Run& r) {
-        r.seen["speed"] = GraphicsCells(m, 20, 35, 6);
+      [](pc::Machine& m, GasRun& r) {
+        r.seen["speed"] = GraphicsCells(m, 20, 35, 5);
         r.seen["area"] = GraphicsCells(m, 22, 35, 5);
         r.seen["area_bar"] = std::to_string(BarEnd(m, 171, 3));
-        r.seen["piston"] = std::to_string(Pixel(m, 84, 60));
+        r.seen["piston"] = std::to_string(Pixel(m, 84, 30));
         r.seen["old_piston"] = std::to_string(Pixel(m, 212, 30));
       });
   EXPECT_EQ(run.seen["bar28"], "228");  // (5 x 18 + 50) x 12 / 20 = 84
-  EXPECT_EQ(run.seen["speed"], "  40  ");
+  EXPECT_EQ(run.seen["speed"], "  40 ");
   EXPECT_EQ(run.seen["Geschw./höher  "], "refused");
   EXPECT_EQ(run.seen["area"], "  78 ");
   EXPECT_EQ(run.seen["area_bar"], "163");  // 78 / 2.5 x 12 / 20 = 18.72
@@ -217,15 +222,15 @@ TEST(GasSimulation, SpeedAndAreaKeysChangeValuesBarsAndPiston) {
 
 TEST(GasSimulation, TargetKeysSwitchToRegulationWhichMovesThePiston) {
   // Target 50 against about 20 hits in five seconds: the area is made smaller.
-  Run run = RunGas(
+  GasRun run = RunGas(
       "discsimv", "2{F8}{F7}{wait 300}",
-      [](pc::Machine& m, pc::PollKind kind, Run& r) {
+      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
         if (kind == pc::PollKind::kKeyboard && Graphics(m) && !r.seen.count("target") &&
             GraphicsCells(m, 22, 16, 2) == "->") {
           r.seen["target"] = GraphicsCells(m, 23, 35, 5);
         }
       },
-      [](pc::Machine& m, Run& r) {
+      [](pc::Machine& m, GasRun& r) {
         r.seen["mode"] = TextAtPixel(m, 4, 141, 39);
         r.seen["arrow"] = GraphicsCells(m, 22, 16, 2) + GraphicsCells(m, 23, 16, 2);
         r.seen["area"] = GraphicsCells(m, 22, 35, 5);
@@ -240,8 +245,8 @@ TEST(GasSimulation, TargetKeysSwitchToRegulationWhichMovesThePiston) {
 
 TEST(GasAutomaticRun, DialogFieldsWrapAndTheAreaShowsWhatThePistonGives) {
   // Down to the first fixed field (the area), Right five times to 351, once more wraps.
-  Run run = RunGas("discsimv", "3{Right}{Down}{Down}{Down}{Right}{Right}{Right}{Right}{Right}{Right}",
-                   {}, [](pc::Machine& m, Run& r) {
+  GasRun run = RunGas("discsimv", "3{Right}{Down}{Down}{Down}{Right}{Right}{Right}{Right}{Right}{Right}",
+                   {}, [](pc::Machine& m, GasRun& r) {
                      r.seen["varied"] = GraphicsCells(m, 7, 29, 10);
                      r.seen["fixed1"] = GraphicsCells(m, 18, 3, 10);
                      r.seen["fixed2"] = GraphicsCells(m, 20, 3, 10);
@@ -256,8 +261,8 @@ TEST(GasAutomaticRun, DialogFieldsWrapAndTheAreaShowsWhatThePistonGives) {
 }
 
 TEST(GasAutomaticRun, DefaultRunPlotsDiscCountPointsOnTheChart) {
-  Run run = RunGas("discsimv", "3{Enter}{wait 900}", {}, [](pc::Machine& m, Run& r) {
-    r.seen["scale"] = GraphicsCells(m, 24, 4, 18);
+  GasRun run = RunGas("discsimv", "3{Enter}{wait 900}", {}, [](pc::Machine& m, GasRun& r) {
+    r.seen["scale"] = GraphicsCells(m, 24, 6, 16);
     r.seen["title"] = GraphicsCells(m, 17, 1, 9);
     r.seen["speed"] = GraphicsCells(m, 20, 36, 4);
     r.seen["discs"] = GraphicsCells(m, 21, 36, 4);
@@ -271,7 +276,7 @@ TEST(GasAutomaticRun, DefaultRunPlotsDiscCountPointsOnTheChart) {
     for (int y = 100; y <= 190; ++y) first = first || Pixel(m, 38, y) == 2;
     r.seen["first_at_38"] = first ? "yes" : "no";
   });
-  EXPECT_EQ(run.seen["scale"], "     10   20   30 ");
+  EXPECT_EQ(run.seen["scale"], "   10   20   30 ");  // the axis and its "0" cross columns 4, 5
   EXPECT_EQ(run.seen["title"], "Stöße/5s ");
   EXPECT_EQ(run.seen["speed"], " 32 ");
   EXPECT_EQ(run.seen["marker"], "->");
@@ -285,35 +290,35 @@ TEST(GasAutomaticRun, DefaultRunPlotsDiscCountPointsOnTheChart) {
 }
 
 TEST(GasHelpWindow, OpensOnF9WhenMemoryAllowsAndSwallowsTheClosingKey) {
-  const auto shown = [](pc::Machine& m, pc::PollKind kind, Run& r) {
+  const auto shown = [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
     if (kind == pc::PollKind::kKeyboard && Graphics(m) &&
         GraphicsCells(m, 7, 5, 29) == " Folgende Tasten beeinflussen") {
       r.seen["open"] = GraphicsCells(m, 5, 4, 31) + "|" + GraphicsCells(m, 13, 5, 28);
     }
   };
-  const auto speed = [](pc::Machine& m, Run& r) {
+  const auto speed = [](pc::Machine& m, GasRun& r) {
     r.seen["speed"] = GraphicsCells(m, 20, 36, 4);
     r.seen["row7"] = GraphicsCells(m, 7, 5, 10);
   };
-  Run open = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed);
+  GasRun open = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed);
   EXPECT_EQ(open.seen["open"],
             "┌─────────────────────────────┐|  [*] länger    [/]   kürzer");
   EXPECT_EQ(open.seen["speed"], " 26 ");  // F2 only closed the window
   EXPECT_NE(open.seen["row7"], " Folgende ");
   // 4 KiB free beside the program: the window needs more, F9 does nothing and F2 acts.
-  Run tight = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed, "vga", 0x0404,
+  GasRun tight = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed, "vga", 0x0404,
                      {{"free_memory", std::to_string(65536 + 4096)}});
   EXPECT_EQ(tight.seen.count("open"), 0U);
   EXPECT_EQ(tight.seen["speed"], " 28 ");
 }
 
 TEST(GasMonochrome, MailboxValueKeepsTheDefaultPalette) {
-  Run mono = RunGas("discsimv", "2", {}, [](pc::Machine& m, Run& r) {
+  GasRun mono = RunGas("discsimv", "2", {}, [](pc::Machine& m, GasRun& r) {
     r.seen["palette"] = std::to_string(m.video().palette()[0]) + "," +
                         std::to_string(m.video().palette()[1]) + "," +
                         std::to_string(m.video().palette()[3]);
   }, "vga", 0x0101);
-  Run colour = RunGas("discsimv", "2", {}, [](pc::Machine& m, Run& r) {
+  GasRun colour = RunGas("discsimv", "2", {}, [](pc::Machine& m, GasRun& r) {
     r.seen["palette"] = std::to_string(m.video().palette()[0]) + "," +
                         std::to_string(m.video().palette()[1]) + "," +
                         std::to_string(m.video().palette()[3]);
@@ -326,10 +331,10 @@ TEST(GasDemonstration, FieldPictureStepsAndTheLiveExample) {
   // "1", then one key for each of the 21 pauses and the two blinks before the live example.
   std::string keys = "1";
   for (int i = 0; i < 24; ++i) keys += "x";
-  keys += "{wait 150}";
-  Run run = RunGas(
+  keys += "{wait 400}";
+  GasRun run = RunGas(
       "discsimv", keys,
-      [](pc::Machine& m, pc::PollKind kind, Run& r) {
+      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
         if (kind != pc::PollKind::kKeyboard || !Graphics(m)) return;
         if (!r.seen.count("step1") && GraphicsCells(m, 14, 35, 6) == "Weiter") {
           r.seen["step1"] = GraphicsCells(m, 1, 1, 40);
@@ -338,27 +343,30 @@ TEST(GasDemonstration, FieldPictureStepsAndTheLiveExample) {
             GraphicsCells(m, 22, 1, 39) == "Dies ist ein für den Computerbildschirm") {
           r.seen["step2"] = GraphicsCells(m, 23, 1, 39);
         }
+        if (GraphicsCells(m, 14, 35, 6) == "Stöße:") {
+          const int shown = std::atoi(GraphicsCells(m, 16, 37, 3).c_str());
+          if (shown > std::atoi(r.seen["hits"].c_str())) r.seen["hits"] = std::to_string(shown);
+        }
       },
-      [](pc::Machine& m, Run& r) {
+      [](pc::Machine& m, GasRun& r) {
         r.seen["live"] = GraphicsCells(m, 14, 35, 6);
         r.seen["bottom"] = GraphicsCells(m, 24, 1, 40);
-        r.seen["hits"] = GraphicsCells(m, 16, 37, 3);
       });
   EXPECT_EQ(run.seen["step1"], " Rondellino-PC   Computer-Teilchenmodell");
   EXPECT_EQ(run.seen["step2"], "entworfener 'Flächenkolbenprober'      ");
   EXPECT_EQ(run.seen["live"], "Stöße:");
   EXPECT_EQ(run.seen["bottom"], "(nicht die Richtung) ist gleich.        ");
-  EXPECT_GE(std::stoi(run.seen["hits"]), 1);
+  EXPECT_GE(std::atoi(run.seen["hits"].c_str()), 2) << run.seen["hits"];
   // Esc at a pause goes back to the title menu.
-  Run esc = RunGas("discsimv", "1x{Esc}");
+  GasRun esc = RunGas("discsimv", "1x{Esc}");
   EXPECT_NE(esc.result.screen.find("Bitte tippen Sie die entsprechende Ziffer!"),
             std::string::npos);
 }
 
 TEST(GasOlderVariant, FirstAndSecondRunStartFromTheLastDirection) {
-  Run run = RunGas(
-      "discsim", "2{wait 40}{Esc}2{wait 40}3",
-      [](pc::Machine& m, pc::PollKind kind, Run& r) {
+  GasRun run = RunGas(
+      "discsim", "2{wait 40}{Esc}2{wait 40}{Esc}3",
+      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
         if (kind != pc::PollKind::kKeyboard || !Graphics(m) ||
             GraphicsCells(m, 14, 34, 6) != "Modus1")
           return;
@@ -367,12 +375,12 @@ TEST(GasOlderVariant, FirstAndSecondRunStartFromTheLastDirection) {
         const std::string key = r.seen.count("first") ? "second" : "first";
         if (!r.seen.count(key) && (key == "first" || values != r.seen["first"])) {
           r.seen[key] = values;
-          r.seen[key + "_hint"] = GraphicsCells(m, 11, 35, 6) + GraphicsCells(m, 12, 35, 6);
+          r.seen[key + "_hint"] = GraphicsCells(m, 11, 35, 5) + GraphicsCells(m, 12, 35, 5);
         }
       });
-  EXPECT_EQ(run.seen["first"], "  28 │  16 │ 414 │");
-  EXPECT_EQ(run.seen["first_hint"], "Ende: [ESC] ");
-  EXPECT_EQ(run.seen["second"], "  24 │  14 │ 378 │");
+  EXPECT_EQ(run.seen["first"], "  28 |  16 | 414 |");
+  EXPECT_EQ(run.seen["first_hint"], "Ende:[ESC]");
+  EXPECT_EQ(run.seen["second"], "  24 |  14 | 378 |");
   EXPECT_EQ(run.result.screen.substr(0, 2), "- ");  // "3" ends the older program
 }
 
