@@ -22,8 +22,8 @@ int Floor(float v) {
 }  // namespace
 
 void GasSimulation::RunDemonstration() {
+  if (!EnterGraphicsScreen()) return;
   try {
-    EnterGraphicsScreen();
     graphics_.Circle(16, 16, 16, 3);
     graphics_.Paint(12, 12, 3, 3);
     big_disc_.assign(graphics_.BlockWords(33, 33), 0);
@@ -46,8 +46,7 @@ void GasSimulation::DemoEndHint() {
   At(7, 34, kSeven);
   DrawTextAtPixel(44, 280, "Ende: ");
   DrawTextAtPixel(52, 280, "[Esc] ");
-  graphics_.Line(268, 32, 316, 56, runtime::Graphics::kDefault,
-                 runtime::Graphics::LineKind::kBox);
+  graphics_.Line(268, 32, 316, 56, runtime::Graphics::kDefault, runtime::Graphics::LineKind::kBox);
 }
 
 void GasSimulation::DrawDemoField() {
@@ -151,8 +150,8 @@ void GasSimulation::DemoScript() {
     At(15, 35, "Eine");
     At(16, 35, "Taste");
   }
-  BottomTexts({"Dies ist ein für den Computerbildschirm"_cp,
-               "entworfener 'Flächenkolbenprober'      "_cp});
+  BottomTexts(
+      {"Dies ist ein für den Computerbildschirm"_cp, "entworfener 'Flächenkolbenprober'      "_cp});
   PauseDemo(5);
   DrawCellGrid(4);
   BottomTexts({"Die Fläche ist unterteilt in 'Felder'  "_cp, kBlanks39});
@@ -163,7 +162,8 @@ void GasSimulation::DemoScript() {
                "'Rondellino' aufnehmen.                 ", kBlanks38});
   DrawBigDisc(103, 84);
   PauseDemo(7);
-  BottomTexts({"Das Rondellino bewegt sich, in dem es  ", "sein Feld räumt und in eins der acht   "_cp,
+  BottomTexts({"Das Rondellino bewegt sich, in dem es  ",
+               "sein Feld räumt und in eins der acht   "_cp,
                "direkt benachbarten Felder überwechselt."_cp});
   PauseDemo(5);
   demo_sound_code_ = 11;
@@ -182,7 +182,8 @@ void GasSimulation::DemoScript() {
   PauseDemo(8);
   DrawBigDisc(103, 84);
   DrawCellGrid(8);
-  BottomTexts({"Beim Auftreffen auf eine Begrenzungsli-", "nie wechselt es entsprechend den 'Stoß-"_cp,
+  BottomTexts({"Beim Auftreffen auf eine Begrenzungsli-",
+               "nie wechselt es entsprechend den 'Stoß-"_cp,
                "bzw. Impulsgesetzen' seine Richtung.   "});
   DrawArrow(118, 100, 225);
   DrawBigDisc(103, 84);
@@ -200,8 +201,8 @@ void GasSimulation::DemoScript() {
   DrawBigDisc(64, 53);
   PauseDemo(6);
   DrawCellGrid(4);
-  BottomTexts({"Das Computer Programm bietet zwei ver- ", "schiedene Möglichkeiten:               "_cp,
-               kBlanks39});
+  BottomTexts({"Das Computer Programm bietet zwei ver- ",
+               "schiedene Möglichkeiten:               "_cp, kBlanks39});
   PauseDemo(2);
   At(14, 34, " Modus1");
   At(15, 34, kSeven);
@@ -224,7 +225,8 @@ void GasSimulation::DemoScript() {
     graphics_.Line(268, 100, 319, 144, runtime::Graphics::kDefault,
                    runtime::Graphics::LineKind::kBox);
   }
-  BottomTexts({"Wenn die Zahl der Auftreffer von der   ", "Vorgabe abweicht, wird die Fläche ent- "_cp,
+  BottomTexts({"Wenn die Zahl der Auftreffer von der   ",
+               "Vorgabe abweicht, wird die Fläche ent- "_cp,
                "sprechend vergrößert oder verkleinert."_cp});
   BlinkDemoLabel(" Modus2", 14, 34, 10, false);
   if (newer()) {
@@ -244,7 +246,8 @@ void GasSimulation::DemoScript() {
 
 void GasSimulation::DemoLiveExample() {
   At(14, 35, "Stöße:"_cp);
-  BottomTexts({"Alle Teilchen verhalten sich gleich.    ", "Auch der Betrag ihrer Geschwindigkeiten ",
+  BottomTexts({"Alle Teilchen verhalten sich gleich.    ",
+               "Auch der Betrag ihrer Geschwindigkeiten ",
                "(nicht die Richtung) ist gleich.        "});
   demo_hits_ = 0;
   for (auto& column : demo_cells_) column.fill(0);

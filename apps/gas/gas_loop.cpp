@@ -57,7 +57,7 @@ void GasSimulation::FillKeyActionTable() {
 
 void GasSimulation::SetUpSimulation() {
   auto& con = rt_.console;
-  EnterGraphicsScreen();
+  if (!EnterGraphicsScreen()) throw BackToMenu{};
   model_.grid.Fill(kEmptyCell);
   model_.shadow_grid.Fill(kEmptyCell);
   con.Locate(1, 1);
@@ -130,8 +130,9 @@ void GasSimulation::DrawParameterTable() {
   } else {
     At(21, 1, "│F1/F2│Geschwind.│               │  20 │"_cp);
     At(22, 1, "│F3/F4│Anzahl    │               │  16 │"_cp);
-    At(23, 1, std::string("│F5/F6│Fläche    │               │"_cp) + Number(area_value_) +
-                 std::string("│"_cp));
+    At(23, 1,
+       std::string("│F5/F6│Fläche    │               │"_cp) + Number(area_value_) +
+           std::string("│"_cp));
     At(24, 1, "│F7/F8│Stöße/5s->│               │   0 │"_cp);
   }
   con.Locate(1, 1);
@@ -241,8 +242,7 @@ void GasSimulation::ChangeDiscCount() {
       if (newer()) {
         x = DrawCell(rt_.random.Next(), p - 2, 2);
         y = DrawCell(rt_.random.Next(), 13, 2);
-        if (model_.grid.At(x, y) == kEmptyCell && model_.shadow_grid.At(x, y) == kEmptyCell)
-          break;
+        if (model_.grid.At(x, y) == kEmptyCell && model_.shadow_grid.At(x, y) == kEmptyCell) break;
       } else {
         x = DrawCell(rt_.random.Next(), p - 3, 3);
         y = DrawCell(rt_.random.Next(), 15, 3);
@@ -438,8 +438,8 @@ void GasSimulation::ShowNotPossible() {
   At(top + 3, 34, "nicht  ");
   At(top + 4, 34, "möglich"_cp);
   PlaySignal(newer() ? 2 : 4);
-  At(top, 34, silent_step_flag_ == 1 ? "Regeln:" : kFull + kFull + kFull + kFull + kFull +
-                                                        kFull + kFull);
+  At(top, 34,
+     silent_step_flag_ == 1 ? "Regeln:" : kFull + kFull + kFull + kFull + kFull + kFull + kFull);
   At(top + 5, 34, kFull + kFull + kFull + kFull + kFull + kFull + kFull);
   const int p = model_.piston_column;
   if (p == kPistonMin || (p == kPistonMax && silent_step_flag_ == 1)) {

@@ -103,12 +103,19 @@ void GasSimulation::ShowTitleScreen() {
   }
 }
 
-void GasSimulation::EnterGraphicsScreen() {
+bool GasSimulation::EnterGraphicsScreen() {
   if (display_type_code_ == frame::kHercules) {
     sys::SetBwTextMode(lib_);
-    // The 320x200 screen needs a card that emulates the CGA; without it the statement fails
-    // with an illegal function call, as the program did.
-    graphics_.Screen(1);
+    // The 320x200 screen needs a card that emulates the CGA. Without it the program stays
+    // at its menu with a low tone instead of ending on an illegal function call.
+    bool failed = false;
+    runtime::Graphics probe(rt_.machine, [&failed](int) { failed = true; });
+    probe.Screen(1);
+    if (failed) {
+      RestoreHerculesText();
+      Tone(60, 3);
+      return false;
+    }
   } else {
     graphics_.Screen(1);
     if (!mono_) {
@@ -121,6 +128,7 @@ void GasSimulation::EnterGraphicsScreen() {
   }
   rt_.console.Resync();
   rt_.console.Cls();
+  return true;
 }
 
 void GasSimulation::RestoreHerculesText() {

@@ -55,7 +55,8 @@ class GasSimulation {
 
   // --- Screens, text at pixels, help, waits, end ------------------------------------------
   void ShowTitleScreen();
-  void EnterGraphicsScreen();
+  // False when the adapter has no 320x200 screen (a Hercules card without CGA emulation).
+  bool EnterGraphicsScreen();
   void RestoreHerculesText();
   [[noreturn]] void EndSimulationProgram();
   void DrawTextAtPixel(int y, int x, std::string_view text);
@@ -64,7 +65,7 @@ class GasSimulation {
   void WaitTenthSecond() { WaitSeconds(0.1F); }
   void At(int row, int column, std::string_view text);
   void AtLine(int row, int column, std::string_view text);  // with a line end
-  std::string Number(int n) const;                            // " 26 "
+  std::string Number(int n) const;                          // " 26 "
   void WriteNumber(int row, int column, int n, int pad_below_100, int pad_below_10);
   void Tone(double frequency, double ticks);
   void PlaySignal(int code);

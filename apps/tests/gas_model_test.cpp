@@ -153,9 +153,9 @@ TEST(Regulation, StepsTowardsTheTarget) {
     int steps;
   };
   const Case cases[] = {
-      {50, 30, true, 1},   {50, 47, false, 0},  {50, 62, false, 1},   {50, 63, false, 0},
-      {50, 20, true, 2},   {50, 8, true, 2},    {50, 0, true, 3},     {200, 190, false, 1},
-      {50, 56, false, 0},  {50, 45, true, 0},   {50, 999, false, 78},
+      {50, 30, true, 1},  {50, 47, false, 0}, {50, 62, false, 1},   {50, 63, false, 0},
+      {50, 20, true, 2},  {50, 8, true, 2},   {50, 0, true, 3},     {200, 190, false, 1},
+      {50, 56, false, 0}, {50, 45, true, 0},  {50, 999, false, 78},
   };
   for (const Case& c : cases) {
     const auto r = apps::gas::RegulationFor(c.target, c.hits);

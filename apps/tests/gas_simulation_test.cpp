@@ -17,7 +17,6 @@
 
 namespace {
 
-
 int Pixel(pc::Machine& m, int x, int y) {
   return m.graphics().ReadPixel(x, y);
 }
@@ -64,9 +63,9 @@ using PollFn = std::function<void(pc::Machine&, pc::PollKind, GasRun&)>;
 using EndFn = std::function<void(pc::Machine&, GasRun&)>;
 
 GasRun RunGas(const std::string& program, const std::string& keys, const PollFn& on_poll = {},
-           const EndFn& at_end = {}, const std::string& adapter = "vga",
-           std::uint16_t mailbox = 0x0404,
-           const std::vector<std::pair<std::string, std::string>>& settings = {}) {
+              const EndFn& at_end = {}, const std::string& adapter = "vga",
+              std::uint16_t mailbox = 0x0404,
+              const std::vector<std::pair<std::string, std::string>>& settings = {}) {
   GasRun run;
   host::SessionOptions options = apps_test::Options(program, keys, adapter);
   for (const auto& [k, v] : settings) options.settings.Set(k, v);
@@ -119,11 +118,14 @@ TEST(GasTitle, MenuTextsAndTheMonochromeMailbox) {
     std::uint16_t mailbox;
     std::string adapter;
     std::string attribute;
+    std::string keys = "x4";
   };
+  // The Hercules card has no 320x200 screen here: "2" and "1" sound a low tone and the menu
+  // stays.
   for (const Case& c : {Case{0x0404, "vga", "1B"}, Case{0x0303, "vga", "1B"},
-                        Case{0x0101, "vga", "07"}, Case{0x0404, "hercules", "07"}}) {
+                        Case{0x0101, "vga", "07"}, Case{0x0404, "hercules", "07", "21x4"}}) {
     GasRun run = RunGas(
-        "discsimv", "x4",
+        "discsimv", c.keys,
         [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
           if (kind != pc::PollKind::kKeyboard || r.seen.count("row9")) return;
           r.seen["row9"] = apps_test::Cells(m, 9, 4, 53);
@@ -138,7 +140,9 @@ TEST(GasTitle, MenuTextsAndTheMonochromeMailbox) {
     EXPECT_EQ(run.seen["row21"], "│  3 ..  Autom. Simulation │");
     EXPECT_EQ(run.seen["row25"], "Bitte tippen Sie die entsprechende Ziffer! ");
     EXPECT_EQ(run.seen["attr"], c.attribute) << c.mailbox << " " << c.adapter;
-    EXPECT_EQ(Starts(run, 1000).size(), 1U);
+    const std::size_t refused = c.adapter == "hercules" ? 2 : 0;
+    EXPECT_EQ(Starts(run, 60).size(), refused);
+    EXPECT_EQ(Starts(run, 1000).size(), 1 + refused);  // the title's tick at each showing
     // "x" is ignored, "4" ends: a cleared screen with "-".
     EXPECT_EQ(run.result.screen.substr(0, 2), "- ");
     EXPECT_EQ(run.end_mode, c.adapter == "hercules" ? 7 : 3);
@@ -146,20 +150,20 @@ TEST(GasTitle, MenuTextsAndTheMonochromeMailbox) {
 }
 
 TEST(GasSimulation, SetUpTableCountingEveryFiveSecondsAndTheHitsBar) {
-  GasRun run = RunGas(
-      "discsimv", "2{wait 400}",
-      AtFirstLoopPoll("table",
-                      [](pc::Machine& m) {
-                        std::string rows;
-                        for (int r = 20; r <= 23; ++r) rows += GraphicsCells(m, r, 2, 38) + "|";
-                        return GraphicsCells(m, 1, 1, 25) + "|" + rows;
-                      }),
-      [](pc::Machine& m, GasRun& r) {
-        r.seen["hits"] = GraphicsCells(m, 23, 35, 5);
-        r.seen["bar_end"] = std::to_string(BarEnd(m, 179, 1));
-        r.seen["piston"] = std::to_string(Pixel(m, 212, 30));
-        r.seen["palette0"] = std::to_string(m.video().palette()[0]);
-      });
+  GasRun run = RunGas("discsimv", "2{wait 400}",
+                      AtFirstLoopPoll("table",
+                                      [](pc::Machine& m) {
+                                        std::string rows;
+                                        for (int r = 20; r <= 23; ++r)
+                                          rows += GraphicsCells(m, r, 2, 38) + "|";
+                                        return GraphicsCells(m, 1, 1, 25) + "|" + rows;
+                                      }),
+                      [](pc::Machine& m, GasRun& r) {
+                        r.seen["hits"] = GraphicsCells(m, 23, 35, 5);
+                        r.seen["bar_end"] = std::to_string(BarEnd(m, 179, 1));
+                        r.seen["piston"] = std::to_string(Pixel(m, 212, 30));
+                        r.seen["palette0"] = std::to_string(m.video().palette()[0]);
+                      });
   EXPECT_EQ(run.seen["table"],
             "          Rondellino-PC  |"
             // The row separators in colour 0 take the last pixel row of each cell, so the
@@ -200,7 +204,11 @@ TEST(GasSimulation, SpeedAndAreaKeysChangeValuesBarsAndPiston) {
           r.seen["bar28"] = std::to_string(BarEnd(m, 155, 3));
         }
         if (kind == pc::PollKind::kClock && GraphicsCells(m, 6, 34, 7) == "nicht  ") {
-          r.seen[GraphicsCells(m, 4, 34, 7) + "/" + GraphicsCells(m, 5, 34, 7)] = "refused";
+          // How long the refusal stands: first and last tick it was seen.
+          const std::string label = GraphicsCells(m, 4, 34, 7) + "/" + GraphicsCells(m, 5, 34, 7);
+          const std::string now = std::to_string(static_cast<long>(m.TicksNow()));
+          if (!r.seen.count(label + " from")) r.seen[label + " from"] = now;
+          r.seen[label + " to"] = now;
         }
       },
       [](pc::Machine& m, GasRun& r) {
@@ -212,10 +220,15 @@ TEST(GasSimulation, SpeedAndAreaKeysChangeValuesBarsAndPiston) {
       });
   EXPECT_EQ(run.seen["bar28"], "228");  // (5 x 18 + 50) x 12 / 20 = 84
   EXPECT_EQ(run.seen["speed"], "  40 ");
-  EXPECT_EQ(run.seen["Geschw./höher  "], "refused");
+  const auto shown_for = [&](const std::string& label) {
+    return std::stol(run.seen[label + " to"]) - std::stol(run.seen[label + " from"]);
+  };
+  // 1 s at the speed limit; 2 s with the piston at column 10.
+  EXPECT_GE(shown_for("Geschw./höher  "), 18);
+  EXPECT_LT(shown_for("Geschw./höher  "), 30);
   EXPECT_EQ(run.seen["area"], "  78 ");
   EXPECT_EQ(run.seen["area_bar"], "163");  // 78 / 2.5 x 12 / 20 = 18.72
-  EXPECT_EQ(run.seen["Fläche /kleiner"], "refused");
+  EXPECT_GE(shown_for("Fläche /kleiner"), 36);
   EXPECT_EQ(run.seen["piston"], "1");
   EXPECT_EQ(run.seen["old_piston"], "0");
 }
@@ -245,14 +258,15 @@ TEST(GasSimulation, TargetKeysSwitchToRegulationWhichMovesThePiston) {
 
 TEST(GasAutomaticRun, DialogFieldsWrapAndTheAreaShowsWhatThePistonGives) {
   // Down to the first fixed field (the area), Right five times to 351, once more wraps.
-  GasRun run = RunGas("discsimv", "3{Right}{Down}{Down}{Down}{Right}{Right}{Right}{Right}{Right}{Right}",
-                   {}, [](pc::Machine& m, GasRun& r) {
-                     r.seen["varied"] = GraphicsCells(m, 7, 29, 10);
-                     r.seen["fixed1"] = GraphicsCells(m, 18, 3, 10);
-                     r.seen["fixed2"] = GraphicsCells(m, 20, 3, 10);
-                     r.seen["value"] = TextAtPixel(m, 224, 136, 10, true);
-                     r.seen["interval"] = GraphicsCells(m, 10, 29, 11);
-                   });
+  GasRun run =
+      RunGas("discsimv", "3{Right}{Down}{Down}{Down}{Right}{Right}{Right}{Right}{Right}{Right}", {},
+             [](pc::Machine& m, GasRun& r) {
+               r.seen["varied"] = GraphicsCells(m, 7, 29, 10);
+               r.seen["fixed1"] = GraphicsCells(m, 18, 3, 10);
+               r.seen["fixed2"] = GraphicsCells(m, 20, 3, 10);
+               r.seen["value"] = TextAtPixel(m, 224, 136, 10, true);
+               r.seen["interval"] = GraphicsCells(m, 10, 29, 11);
+             });
   EXPECT_EQ(run.seen["varied"], " Geschw.  ");
   EXPECT_EQ(run.seen["fixed1"], "  Fläche  ");
   EXPECT_EQ(run.seen["fixed2"], "  Anzahl  ");
@@ -301,23 +315,25 @@ TEST(GasHelpWindow, OpensOnF9WhenMemoryAllowsAndSwallowsTheClosingKey) {
     r.seen["row7"] = GraphicsCells(m, 7, 5, 10);
   };
   GasRun open = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed);
-  EXPECT_EQ(open.seen["open"],
-            "┌─────────────────────────────┐|  [*] länger    [/]   kürzer");
+  EXPECT_EQ(open.seen["open"], "┌─────────────────────────────┐|  [*] länger    [/]   kürzer");
   EXPECT_EQ(open.seen["speed"], " 26 ");  // F2 only closed the window
   EXPECT_NE(open.seen["row7"], " Folgende ");
   // 4 KiB free beside the program: the window needs more, F9 does nothing and F2 acts.
   GasRun tight = RunGas("discsimv", "2{F9}{F2}{wait 20}", shown, speed, "vga", 0x0404,
-                     {{"free_memory", std::to_string(65536 + 4096)}});
+                        {{"free_memory", std::to_string(65536 + 4096)}});
   EXPECT_EQ(tight.seen.count("open"), 0U);
   EXPECT_EQ(tight.seen["speed"], " 28 ");
 }
 
 TEST(GasMonochrome, MailboxValueKeepsTheDefaultPalette) {
-  GasRun mono = RunGas("discsimv", "2", {}, [](pc::Machine& m, GasRun& r) {
-    r.seen["palette"] = std::to_string(m.video().palette()[0]) + "," +
-                        std::to_string(m.video().palette()[1]) + "," +
-                        std::to_string(m.video().palette()[3]);
-  }, "vga", 0x0101);
+  GasRun mono = RunGas(
+      "discsimv", "2", {},
+      [](pc::Machine& m, GasRun& r) {
+        r.seen["palette"] = std::to_string(m.video().palette()[0]) + "," +
+                            std::to_string(m.video().palette()[1]) + "," +
+                            std::to_string(m.video().palette()[3]);
+      },
+      "vga", 0x0101);
   GasRun colour = RunGas("discsimv", "2", {}, [](pc::Machine& m, GasRun& r) {
     r.seen["palette"] = std::to_string(m.video().palette()[0]) + "," +
                         std::to_string(m.video().palette()[1]) + "," +
@@ -364,20 +380,20 @@ TEST(GasDemonstration, FieldPictureStepsAndTheLiveExample) {
 }
 
 TEST(GasOlderVariant, FirstAndSecondRunStartFromTheLastDirection) {
-  GasRun run = RunGas(
-      "discsim", "2{wait 40}{Esc}2{wait 40}{Esc}3",
-      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
-        if (kind != pc::PollKind::kKeyboard || !Graphics(m) ||
-            GraphicsCells(m, 14, 34, 6) != "Modus1")
-          return;
-        const std::string values = GraphicsCells(m, 21, 35, 6) + GraphicsCells(m, 22, 35, 6) +
-                                   GraphicsCells(m, 23, 35, 6);
-        const std::string key = r.seen.count("first") ? "second" : "first";
-        if (!r.seen.count(key) && (key == "first" || values != r.seen["first"])) {
-          r.seen[key] = values;
-          r.seen[key + "_hint"] = GraphicsCells(m, 11, 35, 5) + GraphicsCells(m, 12, 35, 5);
-        }
-      });
+  GasRun run =
+      RunGas("discsim", "2{wait 40}{Esc}2{wait 40}{Esc}3",
+             [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
+               if (kind != pc::PollKind::kKeyboard || !Graphics(m) ||
+                   GraphicsCells(m, 14, 34, 6) != "Modus1")
+                 return;
+               const std::string values = GraphicsCells(m, 21, 35, 6) +
+                                          GraphicsCells(m, 22, 35, 6) + GraphicsCells(m, 23, 35, 6);
+               const std::string key = r.seen.count("first") ? "second" : "first";
+               if (!r.seen.count(key) && (key == "first" || values != r.seen["first"])) {
+                 r.seen[key] = values;
+                 r.seen[key + "_hint"] = GraphicsCells(m, 11, 35, 5) + GraphicsCells(m, 12, 35, 5);
+               }
+             });
   EXPECT_EQ(run.seen["first"], "  28 |  16 | 414 |");
   EXPECT_EQ(run.seen["first_hint"], "Ende:[ESC]");
   EXPECT_EQ(run.seen["second"], "  24 |  14 | 378 |");
