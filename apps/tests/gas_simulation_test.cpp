@@ -398,6 +398,19 @@ TEST(GasOlderVariant, FirstAndSecondRunStartFromTheLastDirection) {
   EXPECT_EQ(run.seen["first_hint"], "Ende:[ESC]");
   EXPECT_EQ(run.seen["second"], "  24 |  14 | 378 |");
   EXPECT_EQ(run.result.screen.substr(0, 2), "- ");  // "3" ends the older program
+
+  // F9 has no help window here; F4 up to 32 discs, the 17th is refused with a low tone.
+  std::string keys = "2{F9}";
+  for (int i = 0; i < 17; ++i) keys += "{F4}";
+  GasRun full = RunGas(
+      "discsim", keys + "{wait 20}",
+      [](pc::Machine& m, pc::PollKind, GasRun& r) {
+        if (Graphics(m) && GraphicsCells(m, 7, 5, 10) == " Folgende ") r.seen["help"] = "open";
+      },
+      [](pc::Machine& m, GasRun& r) { r.seen["discs"] = GraphicsCells(m, 22, 35, 5); });
+  EXPECT_EQ(full.seen.count("help"), 0U);
+  EXPECT_EQ(full.seen["discs"], "  32 ");
+  EXPECT_EQ(Starts(full, 60).size(), 1U);
 }
 
 }  // namespace
