@@ -1,5 +1,8 @@
 #include "apps/registry.h"
 
+#include "apps/equations/eqdrill/eqdrill.h"
+#include "apps/equations/eqsolve/eqsolve.h"
+#include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/gas/gas_programs.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
@@ -32,6 +35,10 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSQUIZ.EXE");
   registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
                "PTABLE.EXE");
+  // Equation programs.
+  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
+  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
+  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
   // The particle-model gas simulations (discsimv, discsim).
   registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>("discsimv"), "DISCSIMV.EXE");
   registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>("discsim"), "DISCSIM.EXE");

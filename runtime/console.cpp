@@ -271,6 +271,7 @@ void Console::Color(int foreground, int background, int border) {
     IllegalFunctionCall();
   }
   foreground_ = foreground;
+  if (foreground_listener_) foreground_listener_(foreground);
   if (background >= 0) background_ = background;
   if (!machine_.video().mode().text) {
     // In graphics modes the background is the colour that pixel colour 0 shows.

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -87,6 +88,10 @@ class Console {
   // In graphics modes the foreground is the colour of the characters (above the mode's last
   // colour it counts as that) and the background the colour that pixel colour 0 shows.
   void Color(int foreground, int background = -1, int border = -1);
+  // Told of every COLOR foreground, so the graphics statements draw in it by default.
+  void SetForegroundListener(std::function<void(int)> listener) {
+    foreground_listener_ = std::move(listener);
+  }
   // The 320×200 four-colour screen's palette: even numbers green, red, brown; odd ones cyan,
   // magenta, white.
   void SelectPalette(int palette);
@@ -146,6 +151,7 @@ class Console {
   bool cursor_visible_ = false;
   std::uint8_t cursor_start_ = 6, cursor_end_ = 7;
   std::uint64_t scrolls_ = 0;  // lets line input keep its cells through a scroll
+  std::function<void(int)> foreground_listener_;
 };
 
 }  // namespace runtime

@@ -12,7 +12,10 @@ Runtime::Runtime(pc::Machine& m, std::string command_tail)
       sound(m),
       printer(m),
       clock(m),
-      command_tail_(UCase(LTrim(command_tail))) {}
+      graphics(m, [](int number) { Raise(number); }),
+      command_tail_(UCase(LTrim(command_tail))) {
+  console.SetForegroundListener([this](int colour) { graphics.SetForeground(colour); });
+}
 
 void Runtime::ResetForRestart() {
   files.CloseAll();

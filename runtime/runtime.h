@@ -6,6 +6,7 @@
 //   rt.console.PrintLine("MOLMASSE:", m, "g");
 //   rt.files.Open("EWIGBEST.LST", runtime::FileMode::kInput, 1);
 //   rt.sound.Play("L16O4ceg");
+//   rt.graphics.Line(0, 0, 319, 199, 3);
 //   if (rt.console.KeyText() == "\x1b") rt.End();
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "runtime/console.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/printer.h"
 #include "runtime/random.h"
 #include "runtime/sound.h"
@@ -38,6 +40,7 @@ class Runtime {
   Printer printer;
   Clock clock;
   Random random;
+  Graphics graphics;  // SCREEN, PSET, LINE, CIRCLE, PAINT, DRAW, GET/PUT, PALETTE
 
   // COMMAND$: the command tail in capitals, leading blanks removed.
   const std::string& command_tail() const { return command_tail_; }

@@ -7,6 +7,7 @@
 #include "pc/video/font.h"
 #include "pc/video/render.h"
 #include "runtime/graphics/graphics.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -315,6 +316,28 @@ TEST(GraphicsSafety, RandomStatementsStayOnTheScreen) {
     if (planar_or_linear) {
       EXPECT_EQ(mem.Read8(0xB000, 0), 0x3C);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's run time draws in COLOR's foreground by default, and its errors are the run
+// time's errors.
+TEST(GraphicsInTheRunTime, ColourFromColorAndErrorsRaised) {
+  pc::Settings s;
+  pc::Machine machine(s);
+  runtime::Runtime rt(machine, "");
+  rt.graphics.Screen(1);
+  rt.console.Color(2);
+  rt.graphics.PSet(10, 10);
+  EXPECT_EQ(rt.graphics.Point(10, 10), 2);
+  try {
+    rt.graphics.Screen(99);
+    ADD_FAILURE() << "no error for SCREEN 99";
+  } catch (const runtime::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 5);
   }
 }
 

@@ -34,7 +34,7 @@ class PeriodicTableLookup {
   runtime::Runtime& rt_;
   sys::Library lib_;
   frame::ProgramFrame frame_;
-  runtime::Graphics graphics_;
+  runtime::Graphics& graphics_;
 };
 
 // The unit after a density: gases (boiling below 22 degrees) in g/l. A boiling point of 0 that
