@@ -32,7 +32,6 @@ const std::string_view kTitleWord[5] = {
 GasSimulation::GasSimulation(runtime::Runtime& rt, Variant variant)
     : rt_(rt),
       lib_(rt.machine),
-      frame_(rt, lib_),
       graphics_(rt.machine, [](int number) { runtime::Raise(number); }),
       variant_(variant) {
   model_.with_shadow = newer();

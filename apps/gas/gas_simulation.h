@@ -150,7 +150,6 @@ class GasSimulation {
 
   runtime::Runtime& rt_;
   sys::Library lib_;
-  frame::ProgramFrame frame_;
   runtime::Graphics graphics_;
   Variant variant_;
   std::int16_t display_type_code_ = 0;

@@ -303,6 +303,35 @@ TEST(GasAutomaticRun, DefaultRunPlotsDiscCountPointsOnTheChart) {
   EXPECT_GE(Starts(run, 1000).size(), 6U);
 }
 
+TEST(GasAutomaticRun, AreaRunStartsAtColumnTenAndMovesThePistonEveryPoint) {
+  // The area varied with the interval left at its default: the run still moves the piston one
+  // column per point, and the table shows the area the piston starts at.
+  GasRun run = RunGas(
+      "discsimv", "3{Right}{Right}{Enter}{wait 900}",
+      [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
+        if (kind == pc::PollKind::kKeyboard && Graphics(m) && !r.seen.count("start") &&
+            GraphicsCells(m, 22, 32, 2) == "->") {
+          r.seen["start"] = GraphicsCells(m, 22, 35, 5);
+        }
+      },
+      [](pc::Machine& m, GasRun& r) {
+        r.seen["area"] = GraphicsCells(m, 22, 35, 5);
+        bool first = false;
+        // Many hits in the small area: the cross stands above the chart, in the vessel, where a
+        // disc passing over it by exclusive-or may show it as colour 1 (2 xor 3).
+        for (int y = 0; y <= 190; ++y) {
+          const int p = Pixel(m, 61, y);
+          first = first || p == 2 || p == 1;
+        }
+        r.seen["first_at_61"] = first ? "yes" : "no";
+      });
+  EXPECT_EQ(run.seen["start"], "  78 ");
+  EXPECT_EQ(run.seen["first_at_61"], "yes");  // 78 / 2.5 + 30
+  const int area = std::stoi(run.seen["area"]);
+  EXPECT_GT(area, 78);
+  EXPECT_EQ((area - 78) % 13, 0);
+}
+
 TEST(GasHelpWindow, OpensOnF9WhenMemoryAllowsAndSwallowsTheClosingKey) {
   const auto shown = [](pc::Machine& m, pc::PollKind kind, GasRun& r) {
     if (kind == pc::PollKind::kKeyboard && Graphics(m) &&
