@@ -4,8 +4,8 @@
 #include "apps/equations/eqdrill/eqdrill.h"
 #include "apps/equations/eqsolve/eqsolve.h"
 #include "apps/equations/eqtutor/eqtutor.h"
+#include "apps/gas/gas_programs.h"
 #include "apps/inhalt/contents_browser.h"
-
 #include "apps/menu/qv_tbx.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
@@ -50,6 +50,10 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
 
   // The editable program menu.
   registry.Add("qv-tbx", runtime::ProgramFactoryFor<menu::QvTbx>("qv-tbx"), "QV-TBX.EXE");
+
+  // The particle-model gas simulations (discsimv, discsim).
+  registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>("discsimv"), "DISCSIMV.EXE");
+  registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>("discsim"), "DISCSIM.EXE");
 }
 
 }  // namespace apps
