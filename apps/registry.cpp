@@ -1,5 +1,7 @@
 #include "apps/registry.h"
 
+#include "apps/install/installer.h"
+#include "apps/lha/lha_program.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
 #include "apps/small/keydrill/keyboard_trainer.h"
@@ -31,6 +33,10 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
                "MASSQUIZ.EXE");
   registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
                "PTABLE.EXE");
+  // The installer and the archiver it runs from its disks.
+  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>("install"),
+               "INSTALL.EXE");
+  registry.Add("lha", runtime::ProgramFactoryFor<lha::Lha>("lha"), "LHA.EXE");
 }
 
 }  // namespace apps
