@@ -24,12 +24,18 @@ std::string Bare(int value) {
 
 std::string FloppyType(int nibble) {
   switch (nibble) {
-    case 0: return "Nicht installiert";
-    case 1: return std::string("5¼ Zoll 360 KB"_cp);
-    case 2: return std::string("5¼ Zoll 1.2 MB"_cp);
-    case 3: return std::string("3½ Zoll 720KB"_cp);
-    case 4: return std::string("3½ Zoll 1.44 MB"_cp);
-    default: return "Falscher Diskettentyp!";
+    case 0:
+      return "Nicht installiert";
+    case 1:
+      return std::string("5¼ Zoll 360 KB"_cp);
+    case 2:
+      return std::string("5¼ Zoll 1.2 MB"_cp);
+    case 3:
+      return std::string("3½ Zoll 720KB"_cp);
+    case 4:
+      return std::string("3½ Zoll 1.44 MB"_cp);
+    default:
+      return "Falscher Diskettentyp!";
   }
 }
 
@@ -59,9 +65,9 @@ void Installer::ShowConfiguration() {
   }
   const std::int16_t wait_attr = mono ? 112 : 113;
   const std::int16_t edge_attr = mono ? 15 : 31;
-  sys::PrintAt(lib,
-               "\xB3    Moment Bitte -    das Programm ermittelt ihre Systemkonfiguration         \xB3",
-               24, 1, wait_attr);
+  sys::PrintAt(
+      lib, "\xB3    Moment Bitte -    das Programm ermittelt ihre Systemkonfiguration         \xB3",
+      24, 1, wait_attr);
   sys::PrintAt(lib, "\xC0" + std::string(78, '\xC4') + "\xD9", 25, 1, edge_attr);
 
   const std::int16_t cpu = sys::CpuType(lib);
@@ -79,7 +85,8 @@ void Installer::ShowConfiguration() {
     rt.End();
   }
   con.Locate(5, 2);
-  con.Print(std::string(" Faktor gegen\x81" "ber XT (4,77 MHz)    :"),
+  con.Print(std::string(" Faktor gegen\x81"
+                        "ber XT (4,77 MHz)    :"),
             static_cast<int>(loops_per_tick / 2000));
   const std::int16_t low = BytesToWord(ReadCmos(0x15), ReadCmos(0x16));
   const std::int16_t high = BytesToWord(ReadCmos(0x17), ReadCmos(0x18));
@@ -123,10 +130,9 @@ void Installer::ShowConfiguration() {
       con.Print("Type", type);
     }
   }
-  static const char* const kMonitors[] = {"EGA/VGA/XGA mit eigenem BIOS",
-                                          "CGA Adapter mit 40-Spalten Modus",
-                                          "CGA adapter mit 80-Spalten Modus",
-                                          "Schwarz/Wei\xE1 - Monitor"};
+  static const char* const kMonitors[] = {
+      "EGA/VGA/XGA mit eigenem BIOS", "CGA Adapter mit 40-Spalten Modus",
+      "CGA adapter mit 80-Spalten Modus", "Schwarz/Wei\xE1 - Monitor"};
   con.Locate(18, 2);
   con.Print(" Monitor-Typ                       : ", kMonitors[(cmos14 >> 4) & 3]);
   con.Locate(19, 2);
@@ -161,7 +167,8 @@ void Installer::ShowConfiguration() {
   }
   sys::PlayTune(lib, 6);
   sys::PrintAt(lib,
-               std::string("\xB3                Bitte irgend eine Taste Dr\x81" "cken !                             \xB3"),
+               std::string("\xB3                Bitte irgend eine Taste Dr\x81"
+                           "cken !                             \xB3"),
                24, 1, wait_attr);
   ChimeAndWaitKey();
 }

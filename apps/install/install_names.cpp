@@ -18,8 +18,8 @@ bool IsTargetPath(const std::string& path) {
   std::size_t from = 3;
   for (;;) {
     const std::size_t slash = path.find('\\', from);
-    const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos
-                                                                         : slash - from);
+    const std::string part =
+        path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
     if (!IsDosFileName(part)) return false;
     if (slash == std::string::npos) return true;
     from = slash + 1;
@@ -28,8 +28,8 @@ bool IsTargetPath(const std::string& path) {
 
 std::string AdapterName(std::int16_t display_type) {
   static const std::array<const char*, 11> kNames = {
-      " MDA/CGA",     " Hercules",    " CGA",         " EGA- Mono",
-      " EGA- Farbe",  " VGA- Mono",   " VGA- Farbe",  " MCGA- Mono",
+      " MDA/CGA",     " Hercules",           " CGA",        " EGA- Mono",
+      " EGA- Farbe",  " VGA- Mono",          " VGA- Farbe", " MCGA- Mono",
       " MCGA- Farbe", " EGA mit CGA- Farbe", " IBM6514/A"};
   if (display_type < 1 || display_type > 11) return "";
   return kNames[static_cast<std::size_t>(display_type - 1)];

@@ -89,8 +89,8 @@ void Installer::StartUp() {
   sys::MouseInit(lib, present);
   display_type = sys::GetDisplayType(lib);
   const std::string tail = rt.command_tail();
-  const bool colour_type = display_type == 3 || (display_type >= 5 && display_type <= 9) ||
-                           display_type == 11;
+  const bool colour_type =
+      display_type == 3 || (display_type >= 5 && display_type <= 9) || display_type == 11;
   if (colour_type && tail.find("/B") == std::string::npos) {
     config = {display_type, 48, 49, 48, 52, 31, 64, 30};
   } else {
@@ -175,10 +175,11 @@ void Installer::InstallerMainMenu() {
   FrameRow(2, '\xB3', ' ', '\xB3');
   TitleAt(2, 8, Text("     QV - Installationsprogramm für die TBX - Software     "_cp));
   FrameRow(3, '\xC0', '\xC4', '\xD9');
-  HelpRows(Text(" Bitte wählen Sie mit den Pfeiltasten ["_cp) + "\x18" + "] / [" + "\x19" +
-               "] und aktivieren Sie mit [Enter]",
-           Text("   oder wählen und aktivieren Sie mit einem 'Doppelklick' (linke Maustaste) ! "_cp),
-           std::string(78, ' '));
+  HelpRows(
+      Text(" Bitte wählen Sie mit den Pfeiltasten ["_cp) + "\x18" + "] / [" + "\x19" +
+          "] und aktivieren Sie mit [Enter]",
+      Text("   oder wählen und aktivieren Sie mit einem 'Doppelklick' (linke Maustaste) ! "_cp),
+      std::string(78, ' '));
   std::vector<std::string> entries = {
       Text(" Prüfen der Rechnerkonfiguration         "_cp),
       " Installiern der komprimierten Programme ",
@@ -233,7 +234,8 @@ void Installer::ShowNotFinished() {
   rt.console.Cls();
   HelpBox();
   At(20, 2, "        Dieser Programmteil ist noch nicht fertiggestellt. ");
-  At(22, 2, Text("                    Drücken Sie irgendeine Taste!                           "_cp));
+  At(22, 2,
+     Text("                    Drücken Sie irgendeine Taste!                           "_cp));
   ChimeAndWaitKey();
 }
 

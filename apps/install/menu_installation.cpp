@@ -106,9 +106,9 @@ void Installer::InstallMenuSystem() {
     for (int i = 0; i < 1 + kFields * (1 + kCommands); ++i)
       lines.push_back(rt.files.Eof(1) ? "" : rt.files.LineInput(1));
     rt.files.Close(1);
-    for (auto& line : lines) line.erase(0, line.find_first_not_of(' ') == std::string::npos
-                                                ? line.size()
-                                                : line.find_first_not_of(' '));
+    for (auto& line : lines)
+      line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                     : line.find_first_not_of(' '));
     rt.files.Open("SEITE1.DAT", runtime::FileMode::kOutput, 2);
     rt.files.WriteItem(2, lines[0]);
     std::size_t at = 1;
@@ -162,8 +162,9 @@ void Installer::CheckAutoexecPath() {
     At(21, 2, " Programmende wird das Menuesystem durch Eintippen von 'QV' aufrufen!    ");
     At(22, 2, press);
   } else {
-    At(21, 2, Text(" Sie müssen nocht die Datei AUTOEXEC.BAT mit einem PATH für "_cp) + first +
-                  "\\ versehen");
+    At(21, 2,
+       Text(" Sie müssen nocht die Datei AUTOEXEC.BAT mit einem PATH für "_cp) + first +
+           "\\ versehen");
     At(22, 2, press);
   }
   ChimeAndWaitKey();

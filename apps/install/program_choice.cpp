@@ -50,10 +50,11 @@ std::string Picture(sys::Library& lib, float value, const char* picture) {
 
 void Installer::ChoosePrograms() {
   StepFrame(ChoiceTitle(), false);
-  HelpRows(Text(" Bitte wählen Sie mit den Pfeiltasten ["_cp) + "\x18] / [\x19" +
-               "] und [Leertaste] bzw. [Enter]  ",
-           " oder 'Doppelklick' (linke Maustaste) die Programme, die Sie installieren     ",
-           Text(" wollen, an oder ab und wählen dann 'Beginn der Installation' !               "_cp));
+  HelpRows(
+      Text(" Bitte wählen Sie mit den Pfeiltasten ["_cp) + "\x18] / [\x19" +
+          "] und [Leertaste] bzw. [Enter]  ",
+      " oder 'Doppelklick' (linke Maustaste) die Programme, die Sie installieren     ",
+      Text(" wollen, an oder ab und wählen dann 'Beginn der Installation' !               "_cp));
   const int n = static_cast<int>(programs.size());
   if (choice_list.empty()) {
     ticked.assign(programs.size(), false);
@@ -76,8 +77,8 @@ void Installer::ChoosePrograms() {
   };
   size_total = total();
   auto show_total = [&] {
-    At(17, 20, Text("Bisher benötigter Speicherplatz :"_cp) + Picture(lib, size_total, "##.###") +
-                   "  MB");
+    At(17, 20,
+       Text("Bisher benötigter Speicherplatz :"_cp) + Picture(lib, size_total, "##.###") + "  MB");
   };
   show_total();
   std::int16_t choice = static_cast<std::int16_t>(n + 1);
@@ -103,8 +104,9 @@ bool Installer::ChooseDrives() {
   const std::string help3 =
       Text(" aktivieren Sie mit einem 'Doppelklick' (linke Maustaste) !                   "_cp);
   StepFrame(DriveTitle(), true);
-  HelpRows(Text(" Bitte wählen Sie das Laufwerk, in das die Install-Disketten eingelegt werden,"_cp),
-           help2, help3);
+  HelpRows(
+      Text(" Bitte wählen Sie das Laufwerk, in das die Install-Disketten eingelegt werden,"_cp),
+      help2, help3);
   std::vector<std::string> sources = {"A", "B"};
   rt.console.Locate(13, 29);
   sys::MouseShow(lib);
@@ -116,10 +118,12 @@ bool Installer::ChooseDrives() {
 
   ListDrives();
   FrameRow(4, '\xB3', ' ', '\xB3');
-  At(4, 2, Text(" Für die gewählte QV - Software benötiger Speicherplatz : "_cp) +
-               Picture(lib, size_total, "###.###") + " MB");
-  HelpRows(Text(" Bitte wählen Sie das Laufwerk, auf dem Sie die Programme installieren wollen,"_cp),
-           help2, help3);
+  At(4, 2,
+     Text(" Für die gewählte QV - Software benötiger Speicherplatz : "_cp) +
+         Picture(lib, size_total, "###.###") + " MB");
+  HelpRows(
+      Text(" Bitte wählen Sie das Laufwerk, auf dem Sie die Programme installieren wollen,"_cp),
+      help2, help3);
   if (drive_list.empty()) {
     // No drive from C: on: there is nowhere to install to.
     ChimeAndWaitKey();
@@ -150,7 +154,8 @@ bool Installer::ChooseDrives() {
   // shortfall of almost half a megabyte.
   const std::int32_t free_bytes = sys::DiskFree(lib, target_drive);
   if (static_cast<double>(size_total) * 1000000.0 > static_cast<double>(free_bytes)) {
-    At(20, 2, Text(" Die von Ihnen zur Installation angewählten Programme benötigen zuviel Platz! "_cp));
+    At(20, 2,
+       Text(" Die von Ihnen zur Installation angewählten Programme benötigen zuviel Platz! "_cp));
     At(21, 2, "              Trotzdem weiter  ->  Irgendeine Taste !                         ");
     At(22, 2, "                Abbruch der Installation  mit [Esc]                           ");
     if (ChimeAndWaitKey() == std::string(1, kEsc)) return false;
@@ -218,9 +223,12 @@ bool Installer::CheckDisk(const DiskRecord& disk) {
   std::string shown = disk.label.substr(0, disk.label.size() - 2) + "/" + disk.label.back();
   shown.resize(11, ' ');
   HelpBox();
-  TitleAt(20, 2, "  Legen Sie die Diskette : " + shown + "in Laufwerk : " +
-                     source_drive.substr(0, 1) + std::string(25, ' '));
-  TitleAt(21, 2, Text("                 Drücken Sie dann irgendeine Taste!                           "_cp));
+  TitleAt(20, 2,
+          "  Legen Sie die Diskette : " + shown + "in Laufwerk : " + source_drive.substr(0, 1) +
+              std::string(25, ' '));
+  TitleAt(
+      21, 2,
+      Text("                 Drücken Sie dann irgendeine Taste!                           "_cp));
   TitleAt(22, 2, "                Abbruch der Installation  mit [Esc]                           ");
   for (;;) {
     if (ChimeAndWaitKey() == std::string(1, kEsc)) return false;
@@ -238,15 +246,17 @@ void Installer::UnpackPrograms() {
       try {
         WriteMorvBatch();
       } catch (const runtime::RuntimeError& e) {
-        ShowErrorAndRestart(e.number(), sys::ErrorMessage(lib, static_cast<std::int16_t>(e.number())));
+        ShowErrorAndRestart(e.number(),
+                            sys::ErrorMessage(lib, static_cast<std::int16_t>(e.number())));
       }
     }
     for (std::size_t d = 0; d < programs[p].disks.size(); ++d) {
       const DiskRecord& disk = programs[p].disks[d];
       StepFrame(UnpackTitle(), false);
       FrameRow(4, '\xB3', ' ', '\xB3');
-      At(4, 2, " Installation der QV - Software von Disk : " + source_drive.substr(0, 1) +
-                   "    auf Laufwerk : " + target_drive.substr(0, 1));
+      At(4, 2,
+         " Installation der QV - Software von Disk : " + source_drive.substr(0, 1) +
+             "    auf Laufwerk : " + target_drive.substr(0, 1));
       FrameRow(5, '\xC3', '\xC4', '\xB4');
       FrameRow(10, '\xC3', '\xC4', '\xB4');
       FrameRow(11, '\xB3', ' ', '\xB3');
@@ -267,9 +277,8 @@ void Installer::UnpackPrograms() {
       At(8, 30, disk.title);
       con.NewLine();
       con.NewLine();
-      const std::int16_t status =
-          sys::RunProgram(lib, "lha.exe",
-                          "e " + source_drive + disk.archive + " " + target_drive + path + "\\");
+      const std::int16_t status = sys::RunProgram(
+          lib, "lha.exe", "e " + source_drive + disk.archive + " " + target_drive + path + "\\");
       con.Print(static_cast<int>(p + 1));
       con.NextZone();
       con.Print(static_cast<int>(d + 1));
@@ -281,10 +290,10 @@ void Installer::UnpackPrograms() {
       if (unsigned_status > 255) {
         con.Cls();
         At(8, 8, "DOS intervened");
-        static const char* const kHow[] = {
-            "", "You pressed Ctrl-C or Ctrl-Break to end the program",
-            "A critical error occurred and you pressed A (Abort)",
-            "The program ended as a TSR -- reboot now!"};
+        static const char* const kHow[] = {"",
+                                           "You pressed Ctrl-C or Ctrl-Break to end the program",
+                                           "A critical error occurred and you pressed A (Abort)",
+                                           "The program ended as a TSR -- reboot now!"};
         const int how = unsigned_status / 256;
         At(9, 8, how <= 3 ? kHow[how] : "");
         At(10, 8, Text(" Bitte eine Taste drücken"_cp));

@@ -12,8 +12,8 @@ namespace apps::install {
 namespace {
 
 constexpr char kEnter = 13, kEsc = 27, kSpace = 32;
-constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81,
-                       kScanHome = 71, kScanEnd = 79;
+constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81, kScanHome = 71,
+                       kScanEnd = 79;
 constexpr std::uint8_t kShadow = 8;
 constexpr char kLine = '\xC4';  // ─, what a separator entry becomes
 
@@ -141,9 +141,9 @@ void VertMenu::Draw(std::vector<std::string>& entries, std::int16_t& choice, std
   sys::SetAreaAttr(lib, static_cast<std::int16_t>(top_), static_cast<std::int16_t>(right_ + 1),
                    static_cast<std::int16_t>(bottom_ + 1), static_cast<std::int16_t>(right_ + 2),
                    kShadow);
-  sys::SetAreaAttr(lib, static_cast<std::int16_t>(bottom_ + 2), static_cast<std::int16_t>(left_ + 2),
-                   static_cast<std::int16_t>(bottom_ + 2), static_cast<std::int16_t>(right_ + 2),
-                   kShadow);
+  sys::SetAreaAttr(lib, static_cast<std::int16_t>(bottom_ + 2),
+                   static_cast<std::int16_t>(left_ + 2), static_cast<std::int16_t>(bottom_ + 2),
+                   static_cast<std::int16_t>(right_ + 2), kShadow);
   sys::MouseShow(lib);
   Highlight(choice);
 }
@@ -178,8 +178,8 @@ void VertMenu::RedrawWindow(const std::vector<std::string>& entries, std::int16_
   first_ = std::clamp(first_, 0, std::max(0, n_ - visible_));
   rt.console.Locate(top_, left_ + 2);
   sys::ShowListWindow(lib, entries, static_cast<std::size_t>(first_),
-                      static_cast<std::int16_t>(visible_), 1, static_cast<std::int16_t>(width_), 255,
-                      -1);
+                      static_cast<std::int16_t>(visible_), 1, static_cast<std::int16_t>(width_),
+                      255, -1);
 }
 
 void VertMenu::Chime() {
@@ -191,8 +191,8 @@ void VertMenu::Restore() {
   if (!has_saved_) return;
   sys::MouseHide(lib);
   sys::RestoreArea(lib, static_cast<std::int16_t>(save_top_), static_cast<std::int16_t>(save_left_),
-                   static_cast<std::int16_t>(save_bottom_),
-                   static_cast<std::int16_t>(save_right_), saved_);
+                   static_cast<std::int16_t>(save_bottom_), static_cast<std::int16_t>(save_right_),
+                   saved_);
   sys::MouseShow(lib);
   saved_.clear();
   has_saved_ = false;
@@ -214,7 +214,8 @@ void VertMenu::AutoRepeat(bool up, std::int16_t& choice, std::string& key, bool 
 
 std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t& choice) {
   std::string key = rt.console.KeyText();
-  if (mouse_state_.size() < static_cast<std::size_t>(std::max<std::int16_t>(0, sys::MouseStateSize(lib))))
+  if (mouse_state_.size() <
+      static_cast<std::size_t>(std::max<std::int16_t>(0, sys::MouseStateSize(lib))))
     mouse_state_.assign(static_cast<std::size_t>(sys::MouseStateSize(lib)), '\0');
   sys::MouseSaveState(lib, mouse_state_);
   std::int16_t status = 0, count = 0, x = 0, y = 0;
@@ -229,9 +230,9 @@ std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t
     const int right_limit = scrolls_ ? right_ + 1 : right_;
     press_inside_ = row >= top_ - 1 && row <= bottom_ + 1 && col > left_ && col < right_limit;
     if (press_inside_)
-      sys::MouseSetRange(lib, static_cast<std::int16_t>(top_ - 1), static_cast<std::int16_t>(left_ + 1),
-                         static_cast<std::int16_t>(bottom_ + 1),
-                         static_cast<std::int16_t>(right_limit - 1));
+      sys::MouseSetRange(
+          lib, static_cast<std::int16_t>(top_ - 1), static_cast<std::int16_t>(left_ + 1),
+          static_cast<std::int16_t>(bottom_ + 1), static_cast<std::int16_t>(right_limit - 1));
   }
   auto free_mouse = [&] {
     sys::MouseSetRange(lib, 1, 1, static_cast<std::int16_t>(screen_rows_), 80);
@@ -254,8 +255,9 @@ std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t
       if (scrolls_ && col == right_ && row > top_ && row < bottom_) {
         if (row == thumb_row_) {
           dragging_ = true;
-          sys::MouseSetRange(lib, static_cast<std::int16_t>(top_ + 1), static_cast<std::int16_t>(right_),
-                             static_cast<std::int16_t>(bottom_ - 1), static_cast<std::int16_t>(right_));
+          sys::MouseSetRange(
+              lib, static_cast<std::int16_t>(top_ + 1), static_cast<std::int16_t>(right_),
+              static_cast<std::int16_t>(bottom_ - 1), static_cast<std::int16_t>(right_));
         }
         press_on_bar_ = true;
       }

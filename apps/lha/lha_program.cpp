@@ -35,8 +35,7 @@ void Lha::Main() {
   if (archive.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
     archive += ".LZH";
   std::string directory = words.size() == 3 ? words[2] : "";
-  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':')
-    directory += '\\';
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
 
   std::vector<std::uint8_t> bytes;
   if (!ReadArchive(archive, bytes)) {

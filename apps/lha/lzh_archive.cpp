@@ -175,8 +175,9 @@ bool ReadLiteralTree(BitReader& in, const Huffman& length_tree, Huffman& tree) {
     int c = length_tree.Decode(in);
     if (c < 0) return false;
     if (c <= 2) {
-      int zeros = c == 0 ? 1 : c == 1 ? static_cast<int>(in.Bits(4)) + 3
-                                      : static_cast<int>(in.Bits(kCodeCountBits)) + 20;
+      int zeros = c == 0   ? 1
+                  : c == 1 ? static_cast<int>(in.Bits(4)) + 3
+                           : static_cast<int>(in.Bits(kCodeCountBits)) + 20;
       if (i + zeros > kLiteralCodes) return false;
       while (zeros-- > 0) lengths[static_cast<std::size_t>(i++)] = 0;
     } else {
@@ -198,11 +199,9 @@ std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodPara
   while (out.size() < size) {
     if (block_left == 0) {
       block_left = in.Bits(16);
-      if (block_left == 0 ||
-          !ReadShortTree(in, kLengthTreeSymbols, kLengthTreeBits, 3, lengths) ||
+      if (block_left == 0 || !ReadShortTree(in, kLengthTreeSymbols, kLengthTreeBits, 3, lengths) ||
           !ReadLiteralTree(in, lengths, literals) ||
-          !ReadShortTree(in, p.position_symbols, p.position_bits, -1, positions) ||
-          in.overrun())
+          !ReadShortTree(in, p.position_symbols, p.position_bits, -1, positions) || in.overrun())
         return "damaged data (bad code tables)";
     }
     --block_left;
@@ -232,8 +231,9 @@ std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodPara
 std::uint16_t Crc16(std::span<const std::uint8_t> data, std::uint16_t crc) {
   for (std::uint8_t byte : data) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<std::uint16_t>(crc >> 1 ^ 0xA001)
-                                                : static_cast<std::uint16_t>(crc >> 1);
+    for (int i = 0; i < 8; ++i)
+      crc = (crc & 1) ? static_cast<std::uint16_t>(crc >> 1 ^ 0xA001)
+                      : static_cast<std::uint16_t>(crc >> 1);
   }
   return crc;
 }
@@ -366,7 +366,7 @@ std::string ExtractName(const std::string& stored) {
           kAllowed.find(ch) != std::string::npos))
       return "";
   }
-  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",
+  static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                          "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   for (const char* device : kDevices)
     if (base == device) return "";
