@@ -60,6 +60,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& keys,
   ProgramRun run;
   host::SessionHooks hooks;
   hooks.before_run = run_options.before;
+  hooks.on_poll = run_options.on_poll;
   hooks.after_run = [&](pc::Machine& machine) {
     run.tones = machine.speaker().tones();
     run.final_mode = machine.video().mode().mode;
