@@ -279,26 +279,16 @@ std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t
       if (row == bottom_) AutoRepeat(false, choice, key, new_press);
     } else if (held && scrolls_ && (row < top_ || row > bottom_)) {
       AutoRepeat(row < top_, choice, key, new_press);
-    } else if (held && (new_press || row != mouse_row_ || col != mouse_col_)) {
-      if (row >= top_ && row <= bottom_) {
+    } else {
+      // A press touches the entry under it even when the button is up again by this look
+      // (a quick click); a held button touches the entries it moves over.
+      if ((new_press || (held && (row != mouse_row_ || col != mouse_col_))) && row >= top_ &&
+          row <= bottom_) {
         const int index = first_ + row - top_ + 1;
         if (!IsSeparator(entries, index)) choice = static_cast<std::int16_t>(index);
         last_touched_ = index;
       }
-    } else if (!held && pressed_) {
-      if (row >= top_ && row <= bottom_ && col > left_ && col < right_) {
-        const std::int32_t now = sys::GetTicks(lib);
-        if (now - last_release_time_ < 10) {
-          key = std::string(1, kEnter);
-          if (last_touched_ >= 1 && last_touched_ <= n_ && !IsSeparator(entries, last_touched_))
-            choice = static_cast<std::int16_t>(last_touched_);
-          last_release_time_ = -1000;
-        } else {
-          last_release_time_ = now;
-        }
-      }
-      pressed_ = false;
-      free_mouse();
+      if (!held && pressed_) ReleaseInBox(entries, choice, row, col, key);
     }
   }
   if (held) {
@@ -308,6 +298,23 @@ std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t
     mouse_row_ = mouse_col_ = 0;
   }
   return key;
+}
+
+void VertMenu::ReleaseInBox(const std::vector<std::string>& entries, std::int16_t& choice, int row,
+                            int col, std::string& key) {
+  if (row >= top_ && row <= bottom_ && col > left_ && col < right_) {
+    const std::int32_t now = sys::GetTicks(lib);
+    if (now - last_release_time_ < 10) {
+      key = std::string(1, kEnter);
+      if (last_touched_ >= 1 && last_touched_ <= n_ && !IsSeparator(entries, last_touched_))
+        choice = static_cast<std::int16_t>(last_touched_);
+      last_release_time_ = -1000;
+    } else {
+      last_release_time_ = now;
+    }
+  }
+  pressed_ = false;
+  sys::MouseSetRange(lib, 1, 1, static_cast<std::int16_t>(screen_rows_), 80);
 }
 
 void VertMenu::FollowChoice(const std::vector<std::string>&, std::int16_t choice) {

@@ -54,6 +54,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& keys,
   options.program = program;
   options.keys = keys;
   options.max_seconds = run_options.max_seconds;
+  options.args = run_options.args;
   for (const auto& [key, value] : run_options.settings) {
     if (auto err = options.settings.Set(key, value)) ADD_FAILURE() << *err;
   }
