@@ -34,8 +34,7 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
                "PTABLE.EXE");
   // The installer and the archiver it runs from its disks.
-  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>("install"),
-               "INSTALL.EXE");
+  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>("install"), "INSTALL.EXE");
   registry.Add("lha", runtime::ProgramFactoryFor<lha::Lha>("lha"), "LHA.EXE");
 }
 

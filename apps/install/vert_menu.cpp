@@ -274,7 +274,8 @@ std::string VertMenu::Look(const std::vector<std::string>& entries, std::int16_t
         choice = static_cast<std::int16_t>(std::clamp<int>(choice, 1, n_));
         first_ = std::min(choice - 1, n_ - visible_);
       }
-    } else if (held && scrolls_ && col == right_) {
+    } else if ((held || new_press) && scrolls_ && col == right_ &&
+               (row == top_ || row == bottom_)) {
       if (row == top_) AutoRepeat(true, choice, key, new_press);
       if (row == bottom_) AutoRepeat(false, choice, key, new_press);
     } else if (held && scrolls_ && (row < top_ || row > bottom_)) {

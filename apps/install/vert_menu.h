@@ -41,8 +41,8 @@ class VertMenu {
   // One look at keyboard and mouse; the key read or set by the mouse.
   std::string Look(const std::vector<std::string>& entries, std::int16_t& choice);
   // A release after a press inside the box: two within 10 ticks on the entries are Enter.
-  void ReleaseInBox(const std::vector<std::string>& entries, std::int16_t& choice, int row,
-                    int col, std::string& key);
+  void ReleaseInBox(const std::vector<std::string>& entries, std::int16_t& choice, int row, int col,
+                    std::string& key);
   void AutoRepeat(bool up, std::int16_t& choice, std::string& key, bool new_press);
   // Handles a key; true when it ends the menu.
   bool HandleKey(const std::string& key, const std::vector<std::string>& entries,

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <tuple>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "apps/tests/install_disk.h"
-#include "apps/tests/session_driver.h"
 #include "apps/tests/program_session.h"
+#include "apps/tests/session_driver.h"
 #include "host/headless/screen_dump.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
@@ -50,8 +50,7 @@ class Install : public ::testing::Test {
     };
   }
 
-  ProgramRun Run(const std::string& keys, const Settings& extra = {},
-                 RunOptions options = {}) {
+  ProgramRun Run(const std::string& keys, const Settings& extra = {}, RunOptions options = {}) {
     options.settings = {{"drive.A", disks.disk1.string() + ",floppy,label=TBX 1-1"},
                         {"drive.C", hard.string()},
                         {"cd", "A:\\"}};
@@ -72,12 +71,10 @@ const std::string kToUnpacking = "{Enter}{Enter}{Enter}{Enter}";
 const std::string kAnswer = "{wait 20}{Enter}";
 
 const Settings kKnownMachine = {
-    {"adapter", "vga"},     {"cpu", "386"},         {"dos_version", "6.22"},
-    {"cmos.0x10", "0x40"},  {"cmos.0x12", "0xF0"},  {"cmos.0x14", "0x03"},
-    {"cmos.0x15", "0x80"},  {"cmos.0x16", "0x02"},  {"cmos.0x17", "0x00"},
-    {"cmos.0x18", "0x3C"},  {"cmos.0x19", "0x2F"},  {"lpt1", "0x378"},
-    {"printer1", "ready"},  {"com1", "0x3F8"},      {"com2", "0x2F8"},
-    {"mouse.irq", "4"}};
+    {"adapter", "vga"},    {"cpu", "386"},        {"dos_version", "6.22"}, {"cmos.0x10", "0x40"},
+    {"cmos.0x12", "0xF0"}, {"cmos.0x14", "0x03"}, {"cmos.0x15", "0x80"},   {"cmos.0x16", "0x02"},
+    {"cmos.0x17", "0x00"}, {"cmos.0x18", "0x3C"}, {"cmos.0x19", "0x2F"},   {"lpt1", "0x378"},
+    {"printer1", "ready"}, {"com1", "0x3F8"},     {"com2", "0x2F8"},       {"mouse.irq", "4"}};
 
 bool Ended(const ProgramRun& run) {
   return run.result.log.find("end install 0") != std::string::npos;
@@ -86,20 +83,22 @@ bool Ended(const ProgramRun& run) {
 TEST_F(Install, MainMenuLayoutAndColours) {
   const ProgramRun run = Run("");
   EXPECT_EQ(run.At(2, 8, 59), "     QV - Installationsprogramm für die TBX - Software     ");
-  EXPECT_EQ(run.At(8, 20, 44), "╔" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 42; ++i) s += "═";
-    return s;
-  }() + "╗");
+  EXPECT_EQ(
+      run.At(8, 20, 44), "╔" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 42; ++i) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(run.At(9, 20, 44), "║  Prüfen der Rechnerkonfiguration         ║");
   EXPECT_EQ(run.At(14, 22, 41), " Ende des Installationsprogramm          ");
   EXPECT_EQ(run.At(20, 2, 78),
             " Bitte wählen Sie mit den Pfeiltasten [↑] / [↓] und aktivieren Sie mit [Enter]");
   // Frame, entries, the highlight on entry 2, the shadow, title and body colours.
   const std::vector<std::tuple<int, int, const char*>> attrs = {
-      {8, 20, "30"}, {9, 22, "34"}, {10, 21, "40"}, {10, 62, "40"}, {11, 21, "30"},
-      {9, 64, "08"}, {15, 65, "08"}, {16, 22, "08"}, {2, 8, "F1"},  {4, 4, "1F"}};
-  for (const auto& [row, col, attr] : attrs) EXPECT_EQ(run.Attr(row, col), attr) << row << "," << col;
+      {8, 20, "30"}, {9, 22, "34"},  {10, 21, "40"}, {10, 62, "40"}, {11, 21, "30"},
+      {9, 64, "08"}, {15, 65, "08"}, {16, 22, "08"}, {2, 8, "F1"},   {4, 4, "1F"}};
+  for (const auto& [row, col, attr] : attrs)
+    EXPECT_EQ(run.Attr(row, col), attr) << row << "," << col;
 
   RunOptions bw;
   bw.args = {"/b"};
@@ -117,13 +116,13 @@ TEST_F(Install, MainMenuKeysAndMouse) {
   };
   const std::vector<Case> cases = {
       {"{Down}{Down}{Down}{Down}{Down}{Enter}", 4, "CPU- Typ"},  // wraps to entry 1
-      {"P{Enter}", 2, "Wahl der Programme"},                      // blanks first: no letter search
-      {"{Up}{Up}{Enter}", 0, ""},                                 // wraps to entry 6, the end
-      {"{End}{Up}{Enter}", 2, "Ermittlung des Laufwerkes"},       // entry 5, the menu system
-      {"{click left 9,30}{click left 9,30}", 4, "CPU- Typ"},      // a double click
+      {"P{Enter}", 2, "Wahl der Programme"},                     // blanks first: no letter search
+      {"{Up}{Up}{Enter}", 0, ""},                                // wraps to entry 6, the end
+      {"{End}{Up}{Enter}", 2, "Ermittlung des Laufwerkes"},      // entry 5, the menu system
+      {"{click left 9,30}{click left 9,30}", 4, "CPU- Typ"},     // a double click
       {"{click left 13,30}{Enter}", 21, "keinem Laufwerk"},      // a press moves the highlight
-      {"{click left 2,2}{Enter}", 2, "Wahl der Programme"},       // a press outside is ignored
-      {"{click right 12,30}", 0, ""},                             // the right button is Esc
+      {"{click left 2,2}{Enter}", 2, "Wahl der Programme"},      // a press outside is ignored
+      {"{click right 12,30}", 0, ""},                            // the right button is Esc
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -189,19 +188,71 @@ TEST_F(Install, ProgramChoiceTotalsAndDriveList) {
   EXPECT_EQ(list.At(6, 2, 59), "  Laufwerk: C   Größe:  40.960 MB  Freier Platz:  12.401 MB");
   EXPECT_EQ(list.At(7, 2, 69),
             "  Laufwerk: D   Größe:  65.536 MB  Freier Platz:  65.536 MB  RAMDRIVE");
-  EXPECT_EQ(list.At(4, 2, 68), " Für die gewählte QV - Software benötiger Speicherplatz :   1.500 MB");
+  EXPECT_EQ(list.At(4, 2, 68),
+            " Für die gewählte QV - Software benötiger Speicherplatz :   1.500 MB");
   // Five drives offered: four rows show with a scroll bar; the proposal is G:, not the RAM disk.
   EXPECT_EQ(list.At(14, 29, 8), "║ C:   ↑");
   EXPECT_EQ(list.At(17, 29, 8), "║ G:   ↓");
   EXPECT_EQ(list.Attr(17, 30), "40");
 }
 
+TEST_F(Install, TicksAreKeptAndAnEmptyChoiceRestarts) {
+  // Untick the menu system, go on to the drives, Esc back to the main menu, and in again.
+  const ProgramRun again = Run("{Enter}{Up}{Enter}{Down}{Enter}{Esc}{Enter}");
+  EXPECT_EQ(again.At(8, 17, 29), "  TBX Menuesystem       .3 MB");
+  EXPECT_EQ(again.At(17, 20, 43), "Bisher benötigter Speicherplatz : 1.200  MB");
+
+  const ProgramRun none = Run("{Enter}{Up}{Enter}{Up}{Enter}{Down}{Down}{Enter}{Enter}{Enter}");
+  EXPECT_EQ(apps_test::Trim(none.At(21, 2, 78)), "      Sie haben keine Dateien ausgewählt");
+  const ProgramRun restarted =
+      Run("{Enter}{Up}{Enter}{Up}{Enter}{Down}{Down}{Enter}{Enter}{Enter}" + kAnswer);
+  EXPECT_EQ(restarted.At(10, 20, 44), "║  Installiern der komprimierten Programme ║");
+  EXPECT_EQ(restarted.Attr(10, 21), "40") << "the main menu of a fresh start";
+}
+
+// The target menu on five drives scrolls: four rows, arrows, a thumb that follows the choice.
+TEST_F(Install, TargetMenuScrollsWithKeysAndMouse) {
+  for (const char* d : {"d", "e", "f", "g"}) fs::create_directories(root / d);
+  const Settings drives = {{"drive.C", hard.string() + ",size=40000,free=12110"},
+                           {"drive.D", (root / "d").string() + ",size=40000,free=20000"},
+                           {"drive.E", (root / "e").string() + ",size=40000,free=1000"},
+                           {"drive.F", (root / "f").string() + ",size=40000,free=30000"},
+                           {"drive.G", (root / "g").string() + ",size=40000,free=500"}};
+  struct Case {
+    const char* keys;
+    const char* first_row;  // row 14
+    int highlight_row;
+    int thumb_row;
+  };
+  const std::vector<Case> cases = {
+      {"", "C:", 17, 16},        // the proposal F: is entry 4
+      {"{Down}", "D:", 17, 16},  // the window follows
+      {"{Home}", "C:", 14, 15},
+      {"{End}", "D:", 17, 16},
+      {"{Home}e", "C:", 16, 15},             // letter search
+      {"{Home}{Up}", "C:", 14, 15},          // a scrolling list does not wrap
+      {"{click left 17,36}", "D:", 17, 16},  // the down arrow
+      {"{click left 14,36}", "C:", 14, 15},  // the up arrow: first to the second entry, then up
+      {"{Home}{click left 16,36}", "D:", 14, 15},  // the bar below the thumb: PgDn
+      {"{mouse 16,36}{press left}{wait 3}{mouse 15,36}{wait 3}{release left}", "C:", 14,
+       15},  // thumb drag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const ProgramRun run = Run(std::string("{Enter}{Enter}{Enter}") + c.keys, drives);
+    EXPECT_EQ(run.At(14, 31, 2), c.first_row);
+    EXPECT_EQ(run.At(14, 36, 1), "↑");
+    EXPECT_EQ(run.At(17, 36, 1), "↓");
+    EXPECT_EQ(run.At(c.thumb_row, 36, 1), "◘");
+    EXPECT_EQ(run.Attr(c.highlight_row, 31), "40");
+  }
+}
+
 TEST_F(Install, FullInstallationFromTheFloppy) {
   RunOptions options;
   SwapWhenAsked(options, disks.disk2);
-  const ProgramRun run = Run(kToUnpacking + kAnswer + "{Down}{Down}{Down}{Enter}" + kAnswer +
-                                 "{Esc}",
-                             {}, options);
+  const ProgramRun run =
+      Run(kToUnpacking + kAnswer + "{Down}{Down}{Down}{Enter}" + kAnswer + "{Esc}", {}, options);
   EXPECT_TRUE(Ended(run));
   for (const auto& [name, data] : disks.base_files)
     EXPECT_EQ(apps_test::ToBytes(ReadText(hard / "TBX" / name)), data) << name;
@@ -296,9 +347,12 @@ TEST_F(Install, MenuInstallationChecksThePathOfAutoexec) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"PATH C:\\;C:\\DOS\r\n", true},  {"path=c:\\ ;c:\\dos\r\n", true},
-      {"REM PATH C:\\;\r\n", true},     {"PATH C:\\DOS;C:\\\r\n", false},
-      {"set path=c:\\dos\r\n", false},  {"PATH C:\\DOS,C:\\;\r\n", false},
+      {"PATH C:\\;C:\\DOS\r\n", true},
+      {"path=c:\\ ;c:\\dos\r\n", true},
+      {"REM PATH C:\\;\r\n", true},
+      {"PATH C:\\DOS;C:\\\r\n", false},
+      {"set path=c:\\dos\r\n", false},
+      {"PATH C:\\DOS,C:\\;\r\n", false},
       {nullptr, false},
   };
   for (const Case& c : cases) {

@@ -39,8 +39,8 @@ struct RunOptions {
   std::function<void(pc::Machine&)> after;   // when the run has ended
   // At every poll, before the key script: a driver that reads the screen and acts.
   std::function<void(pc::Machine&, pc::PollKind)> on_poll;
-  double max_seconds = 3600;                 // of virtual time from power-on
-  std::vector<std::string> args;             // the program's command line
+  double max_seconds = 3600;      // of virtual time from power-on
+  std::vector<std::string> args;  // the program's command line
 };
 
 ProgramRun RunProgram(const std::string& program, const std::string& keys,
