@@ -49,8 +49,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 }  // namespace
 
-void RegisterFrontEnd(const std::string& name, FrontEndRunner runner) {
+FrontEndRunner RegisterFrontEnd(const std::string& name, FrontEndRunner runner) {
+  FrontEndRunner previous = FrontEnds()[name];
   FrontEnds()[name] = std::move(runner);
+  return previous;
 }
 
 std::string UsageText() {

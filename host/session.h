@@ -53,6 +53,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
 // (which runs the program to its end) and returns "" or why it could not start. The window
 // and the terminal are built in; a caller may register another under a name (or replace one).
 using FrontEndRunner = std::function<std::string(pc::Machine&, const std::function<void()>& run)>;
-void RegisterFrontEnd(const std::string& name, FrontEndRunner runner);
+// Returns the runner that had the name before.
+FrontEndRunner RegisterFrontEnd(const std::string& name, FrontEndRunner runner);
 
 }  // namespace host

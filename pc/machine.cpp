@@ -274,9 +274,16 @@ void Machine::AfterPoll(bool found_nothing) {
 }
 
 void Machine::WaitTicks(int n) {
+  // One look at the clock (the tick it is in), then a wait for each change: reading it afresh
+  // for every tick would count each tick twice, as a read that repeats the last count moves
+  // time on.
+  Poll(PollKind::kClock);
+  std::uint32_t seen = memory_.Read32(bda::kSegment, bda::kTicks);
+  AfterPoll(false);
+  last_clock_read_ = seen;
   for (int i = 0; i < n; ++i) {
-    const std::uint32_t start = ReadTicks();
-    while (ReadTicks() == start) {
+    const std::uint32_t start = seen;
+    while ((seen = ReadTicks()) == start) {
     }
   }
 }

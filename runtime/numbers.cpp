@@ -13,11 +13,12 @@ namespace {
 
 // The digits of a real rounded to `precision` significant places, in the run time's layout:
 // fixed when that needs no more than `precision` places, else mantissa and exponent.
-std::string RealText(double value, int precision, char exponent_letter) {
+// `digits` (at most `precision`) is how many places the value is rounded to.
+std::string RealText(double value, int precision, char exponent_letter, int digits_wanted) {
   if (value == 0) return " 0";
   if (!std::isfinite(value)) return value < 0 ? "-inf" : " inf";
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
+  std::snprintf(buffer, sizeof buffer, "%.*e", digits_wanted - 1, std::fabs(value));
   // buffer: d.dddddde±XX
   std::string text(buffer);
   const std::size_t e_at = text.find('e');
@@ -52,10 +53,15 @@ std::string NumberText(int value) {
   return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
 std::string NumberText(float value) {
-  return RealText(value, 7, 'E');
+  return RealText(value, 7, 'E', 7);
 }
 std::string NumberText(double value) {
-  return RealText(value, 16, 'D');
+  // Sixteen places only where fifteen do not give the value back: a computed 65.26 is the double
+  // nearest 65.26 and shows as "65.26", not with a stray last digit.
+  char shorter[64];
+  std::snprintf(shorter, sizeof shorter, "%.14e", value);
+  const int digits = std::strtod(shorter, nullptr) == value ? 15 : 16;
+  return RealText(value, 16, 'D', digits);
 }
 std::string NumberForm(int value) {
   return NumberText(value) + " ";

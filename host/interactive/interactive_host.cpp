@@ -33,10 +33,39 @@ std::uint64_t ScreenSignature(pc::Machine& machine) {
   return Mix(h, dac);
 }
 
+bool ScreenBlinks(pc::Machine& machine) {
+  const pc::Video& video = machine.video();
+  const pc::ModeInfo& mode = video.mode();
+  if (!mode.text) return false;
+  const int page = video.active_page();
+  int row = 0, col = 0;
+  video.CursorPosition(page, row, col);
+  const std::uint16_t shape = video.cursor_shape();
+  if (!video.cursor_hidden() && !(shape & 0x2000) && (shape >> 8 & 0x1F) <= (shape & 0x1F) &&
+      row < mode.rows && col < mode.columns)
+    return true;
+  if (!video.blink_enabled()) return false;
+  const std::uint32_t base = pc::Memory::Linear(video.PageSegment(page), 0);
+  for (int i = 0; i < mode.rows * mode.columns; ++i)
+    if (machine.memory().Raw(base + static_cast<std::uint32_t>(i * 2 + 1)) & 0x80) return true;
+  return false;
+}
+
+bool FrontEndDevice::UsesBlinkPhase(pc::Machine& machine) {
+  return ScreenBlinks(machine);
+}
+
 BlinkPhase InteractiveHost::PhaseAt(Clock::duration since_start) {
   // The VGA blinks the cursor every 8 frames and blinking characters every 16 (at 70 Hz).
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count();
-  return BlinkPhase{(ms / 114) % 2 == 0, (ms / 229) % 2 == 0};
+  return BlinkPhase{(since_start / kCursorBlink) % 2 == 0,
+                    (since_start / kAttributeBlink) % 2 == 0};
+}
+
+InteractiveHost::Clock::time_point InteractiveHost::NextBlinkChange(Clock::time_point now) const {
+  const Clock::duration t = now - start_;
+  const Clock::duration cursor = (t / kCursorBlink + 1) * kCursorBlink;
+  const Clock::duration attribute = (t / kAttributeBlink + 1) * kAttributeBlink;
+  return start_ + std::min(cursor, attribute);
 }
 
 InteractiveHost::Clock::time_point InteractiveHost::DueAt(std::uint64_t cycle) const {
@@ -50,17 +79,18 @@ void InteractiveHost::Anchor(std::uint64_t cycle, Clock::time_point now) {
   anchor_wall_ = now;
 }
 
-void InteractiveHost::MaybePresent(pc::Machine& machine, Clock::time_point now, bool force_due) {
-  if (!force_due && presented_ && now - last_present_ < kFrame) return;
+bool InteractiveHost::MaybePresent(pc::Machine& machine, Clock::time_point now, bool force_due) {
   const BlinkPhase phase = PhaseAt(now - start_);
   std::uint64_t sig = ScreenSignature(machine);
   sig = Mix(sig, device_.ExtraSignature(machine));
-  sig = Mix(sig, phase.cursor_on * 2 + phase.attribute_on);
-  if (presented_ && sig == presented_signature_) return;
+  if (device_.UsesBlinkPhase(machine)) sig = Mix(sig, phase.cursor_on * 2 + phase.attribute_on);
+  if (presented_ && sig == presented_signature_) return false;
+  if (!force_due && presented_ && now - last_present_ < kFrame) return true;
   device_.Present(machine, phase);
   presented_ = true;
   presented_signature_ = sig;
   last_present_ = now;
+  return false;
 }
 
 void InteractiveHost::PresentIfChanged(pc::Machine& machine) {
@@ -70,10 +100,12 @@ void InteractiveHost::PresentIfChanged(pc::Machine& machine) {
 void InteractiveHost::SleepUntil(pc::Machine& machine, Clock::time_point target) {
   for (;;) {
     const Clock::time_point now = device_.Now();
-    MaybePresent(machine, now);
+    const bool pending = MaybePresent(machine, now);
     if (now >= target || machine.halt_requested()) return;
-    // Wake at the next frame too, for the blink and for a screen that changed meanwhile.
-    const Clock::time_point wake = std::min(target, std::max(last_present_ + kFrame, now));
+    // Wake early only for a change that waits for its frame, or for the blink.
+    Clock::time_point wake = target;
+    if (pending) wake = std::min(wake, last_present_ + kFrame);
+    if (device_.UsesBlinkPhase(machine)) wake = std::min(wake, NextBlinkChange(now));
     if (device_.Pump(machine, std::max(wake - now, Clock::duration::zero()))) {
       next_pump_ = device_.Now() + kPumpInterval;
       return;
@@ -94,7 +126,10 @@ void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind) {
     now = device_.Now();
     next_pump_ = now + kPumpInterval;
   }
-  MaybePresent(machine, now);
+  if (now - last_check_ >= kCheckInterval) {
+    last_check_ = now;
+    MaybePresent(machine, now);
+  }
   const Clock::time_point due = DueAt(cycle);
   if (now - due > kMaxLag) {
     Anchor(cycle, now);  // too slow to keep up: go on from here at wall pace

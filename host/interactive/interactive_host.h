@@ -29,6 +29,8 @@ class FrontEndDevice {
   // A hash of everything the device shows besides the machine's own screen state (the
   // pointer, for instance), so that a change of it is presented too.
   virtual std::uint64_t ExtraSignature(pc::Machine&) { return 0; }
+  // Whether the picture depends on the blink phases (a terminal blinks by itself).
+  virtual bool UsesBlinkPhase(pc::Machine& machine);
   virtual Clock::time_point Now() { return Clock::now(); }
 };
 
@@ -41,6 +43,8 @@ class InteractiveHost : public pc::HostLink {
   // When the program falls this far behind wall time, the pace starts again from now rather
   // than letting the program race to catch up.
   static constexpr Clock::duration kMaxLag = std::chrono::milliseconds(200);
+  // How often a busy program's screen is looked at for changes.
+  static constexpr Clock::duration kCheckInterval = std::chrono::milliseconds(4);
 
   explicit InteractiveHost(FrontEndDevice& device) : device_(device) {}
 
@@ -50,11 +54,18 @@ class InteractiveHost : public pc::HostLink {
   // Presents now if the screen changed since the last present (at the run's end, say).
   void PresentIfChanged(pc::Machine& machine);
   static BlinkPhase PhaseAt(Clock::duration since_start);
+  static constexpr Clock::duration kCursorBlink = std::chrono::milliseconds(114);
+  // Both come from one frame counter on the VGA, so their changes fall together.
+  static constexpr Clock::duration kAttributeBlink = 2 * kCursorBlink;
 
  private:
   Clock::time_point DueAt(std::uint64_t cycle) const;
   void Anchor(std::uint64_t cycle, Clock::time_point now);
-  void MaybePresent(pc::Machine& machine, Clock::time_point now, bool force_due = false);
+  // Presents when the screen changed and a frame has passed since the last present; returns
+  // true when a change waits for the next frame.
+  bool MaybePresent(pc::Machine& machine, Clock::time_point now, bool force_due = false);
+  // The next moment a blink phase changes.
+  Clock::time_point NextBlinkChange(Clock::time_point now) const;
   // Sleeps until `target` or until input arrives; presents at frame boundaries meanwhile.
   void SleepUntil(pc::Machine& machine, Clock::time_point target);
 
@@ -65,11 +76,14 @@ class InteractiveHost : public pc::HostLink {
   std::uint64_t anchor_cycle_ = 0;
   Clock::time_point next_pump_;
   Clock::time_point last_present_;
+  Clock::time_point last_check_;
   bool presented_ = false;
   std::uint64_t presented_signature_ = 0;
 };
 
 // A hash of what the display shows: video memory changes, mode, page, cursor, palette, DAC.
 std::uint64_t ScreenSignature(pc::Machine& machine);
+// Whether the screen shows something that blinks: a text cursor or blinking characters.
+bool ScreenBlinks(pc::Machine& machine);
 
 }  // namespace host

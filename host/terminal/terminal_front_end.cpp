@@ -14,8 +14,8 @@
 #include <iterator>
 #include <optional>
 
+#include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
-#include "host/interactive/screen_image.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_picture.h"
 #include "pc/machine.h"
@@ -70,7 +70,8 @@ class TerminalDevice : public FrontEndDevice {
   std::string Open() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       return "standard input and output are not a terminal";
-    std::setlocale(LC_ALL, "");
+    // Only the character set: the numbers the programs print must not follow the host's locale.
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return "cannot read the terminal settings";
     screen_ = newterm(nullptr, stdout, stdin);
@@ -141,7 +142,10 @@ class TerminalDevice : public FrontEndDevice {
     return delivered;
   }
 
-  std::uint64_t ExtraSignature(pc::Machine&) override { return resizes_; }
+  bool UsesBlinkPhase(pc::Machine&) override { return false; }
+  std::uint64_t ExtraSignature(pc::Machine& machine) override {
+    return resizes_ * 1000003u + PointerSignature(machine);
+  }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
     int term_rows = 0, term_cols = 0;
@@ -150,9 +154,9 @@ class TerminalDevice : public FrontEndDevice {
     graphics_ = !machine.video().mode().text;
     if (!graphics_) {
       pic = TextPicture(machine);
-    } else if (RenderScreenImage(machine, phase, image_)) {
-      pic = GraphicsPicture(RgbImage{image_.width, image_.height, image_.pixels.data()}, term_cols,
-                            term_rows);
+    } else {
+      RenderDisplay(machine, phase, false, image_);
+      pic = GraphicsPicture(image_, term_cols, term_rows);
     }
     picture_columns_ = pic.columns;
     picture_rows_ = pic.rows;
@@ -249,7 +253,8 @@ class TerminalDevice : public FrontEndDevice {
         ch = next;
       } else if (r == KEY_CODE_YES) {
         if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
-        return Handle(machine, r, next) || true;
+        Handle(machine, r, next);
+        return true;
       }
     }
     if (auto key = TerminalCharacterKey(static_cast<char32_t>(ch), alt)) {
@@ -294,7 +299,7 @@ class TerminalDevice : public FrontEndDevice {
   int last_columns_ = -1, last_rows_ = -1;
   std::uint64_t resizes_ = 0;
   std::optional<Clock::time_point> alt_release_;
-  ScreenImage image_;
+  pc::Frame image_;
   void (*old_crash_[5])(int) = {};
   void (*old_stop_[4])(int) = {};
 };

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "pc/machine.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/text/cp437.h"
+#include "pc/video/render.h"
 
 namespace host {
 
@@ -72,12 +74,22 @@ TerminalPicture TextPicture(pc::Machine& machine) {
   const std::uint16_t seg = video.PageSegment(page);
   const bool mono = mode.mode == 7 || !video.model().colour;
   const bool blink_enabled = video.blink_enabled();
+  const pc::MouseDriver* mouse = pc::MouseDriver::Of(machine);
+  const pc::PointerView pointer = mouse ? mouse->View() : pc::PointerView{};
   for (int r = 0; r < pic.rows; ++r) {
     for (int c = 0; c < pic.columns; ++c) {
       const auto off = static_cast<std::uint16_t>((r * pic.columns + c) * 2);
-      const std::uint8_t ch = machine.memory().Raw(pc::Memory::Linear(seg, off));
-      const std::uint8_t attr =
+      std::uint8_t ch = machine.memory().Raw(pc::Memory::Linear(seg, off));
+      std::uint8_t attr =
           machine.memory().Raw(pc::Memory::Linear(seg, static_cast<std::uint16_t>(off + 1)));
+      if (pointer.visible && pointer.text_mode && pointer.row == r && pointer.col == c) {
+        const std::uint16_t shown =
+            pointer.hardware_text_cursor
+                ? static_cast<std::uint16_t>((attr ^ 0x77) << 8 | ch)
+                : mouse->OverlayCell(static_cast<std::uint16_t>(attr << 8 | ch));
+        ch = static_cast<std::uint8_t>(shown & 0xFF);
+        attr = static_cast<std::uint8_t>(shown >> 8);
+      }
       TerminalCell cell;
       if (mono) {
         cell = MonoCell(attr, blink_enabled);
@@ -102,7 +114,7 @@ TerminalPicture TextPicture(pc::Machine& machine) {
   return pic;
 }
 
-TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
+TerminalPicture GraphicsPicture(const pc::Frame& image, int columns, int rows) {
   TerminalPicture pic;
   if (image.width <= 0 || image.height <= 0 || columns <= 0 || rows <= 0) return pic;
   // Half blocks are about square: the picture is 4:3 in columns × (2 × rows).
@@ -118,16 +130,15 @@ TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
   pic.cells.resize(static_cast<std::size_t>(pic.columns * pic.rows));
 
   // Each terminal pixel stands for a box of screen pixels. Line drawings must stay visible
-  // when shrunk, so the box shows its commonest colour other than the picture's background
-  // when that covers a fair part of it.
-  std::array<int, 16> overall{};
+  // when shrunk, so of the colours that cover a fair part of the box the one rarest in the
+  // whole picture wins (a thin line over a filled area, not the area).
+  std::array<long, 16> overall{};
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(image.width * image.height));
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = NearestTextColour(image.pixels[i]);
+    colours[i] = NearestTextColour(
+        image.At(static_cast<int>(i) % image.width, static_cast<int>(i) / image.width));
     ++overall[colours[i]];
   }
-  const std::uint8_t background =
-      static_cast<std::uint8_t>(std::max_element(overall.begin(), overall.end()) - overall.begin());
   auto box_colour = [&](int x, int y) {
     const int x0 = x * image.width / w, x1 = std::max(x0 + 1, (x + 1) * image.width / w);
     const int y0 = y * image.height / h, y1 = std::max(y0 + 1, (y + 1) * image.height / h);
@@ -136,11 +147,16 @@ TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows) {
       for (int xx = x0; xx < x1; ++xx)
         ++count[colours[static_cast<std::size_t>(yy * image.width + xx)]];
     const int total = (x1 - x0) * (y1 - y0);
-    int best = -1;
-    for (int c = 0; c < 16; ++c)
-      if (c != background && count[c] > 0 && (best < 0 || count[c] > count[best])) best = c;
-    if (best >= 0 && count[best] * 6 >= total) return static_cast<std::uint8_t>(best);
-    return background;
+    const int majority =
+        static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    int best = majority;
+    for (int c = 0; c < 16; ++c) {
+      if (count[c] == 0 || (c != majority && count[c] * 6 < total)) continue;
+      if (static_cast<double>(count[c]) / double(overall[c]) >
+          static_cast<double>(count[best]) / double(overall[best]))
+        best = c;
+    }
+    return static_cast<std::uint8_t>(best);
   };
   for (int r = 0; r < pic.rows; ++r) {
     for (int c = 0; c < pic.columns; ++c) {

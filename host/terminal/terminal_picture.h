@@ -7,7 +7,8 @@
 
 namespace pc {
 class Machine;
-}
+struct Frame;
+}  // namespace pc
 
 namespace host {
 
@@ -29,18 +30,13 @@ struct TerminalPicture {
   const TerminalCell& at(int row, int col) const { return cells[row * columns + col]; }
 };
 
-// An RGB picture of the screen (0xRRGGBB per pixel, row by row).
-struct RgbImage {
-  int width = 0, height = 0;
-  const std::uint32_t* pixels = nullptr;
-};
-
-// The visible text page as cells. Monochrome displays show grey levels only.
+// The visible text page as cells, with the mouse driver's text pointer. Monochrome displays
+// show grey levels only.
 TerminalPicture TextPicture(pc::Machine& machine);
 
 // A graphics picture as half-block cells within columns × rows, at a 4:3 aspect (a terminal
 // cell is about twice as tall as wide, so each half is about square).
-TerminalPicture GraphicsPicture(const RgbImage& image, int columns, int rows);
+TerminalPicture GraphicsPicture(const pc::Frame& image, int columns, int rows);
 
 // The text colour number (0..15) nearest to an RGB colour.
 std::uint8_t NearestTextColour(std::uint32_t rgb);

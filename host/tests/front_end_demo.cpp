@@ -5,6 +5,7 @@
 
 #include "host/session.h"
 #include "pc/machine.h"
+#include "pc/regs.h"
 #include "pc/text/cp437.h"
 
 using namespace pc::literals;
@@ -23,7 +24,18 @@ void Put(pc::Machine& m, int row, int col, std::string_view text, std::uint8_t a
 class Demo : public pc::Program {
  public:
   pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
-    DrawDemoScreen(m);
+    if (const char* graphics = std::getenv("TBX_FRONTEND_DEMO_GRAPHICS"); graphics && *graphics) {
+      DrawDemoGraphics(m);
+    } else {
+      DrawDemoScreen(m);
+    }
+    if (const char* cursor = std::getenv("TBX_FRONTEND_DEMO_CURSOR");
+        cursor && std::string(cursor) == "off") {
+      pc::Regs r;
+      r.ax = 0x0100;
+      r.cx = 0x2000;
+      m.Int(0x10, r);
+    }
     for (int count = 0;;) {
       m.Poll(pc::PollKind::kKeyboard);
       auto key = m.keyboard().Pop();
@@ -48,6 +60,21 @@ void DrawDemoScreen(pc::Machine& m) {
   for (int b = 0; b < 8; ++b) Put(m, 2, b * 3, " x ", static_cast<std::uint8_t>(b << 4 | 0x0F));
   Put(m, 2, 30, "blink", 0x8E);
   m.video().SetCursorPosition(0, kDemoCursorRow, kDemoCursorCol);
+}
+
+void DrawDemoGraphics(pc::Machine& m) {
+  pc::Regs r;
+  r.ax = 0x0004;  // 320x200, four colours
+  m.Int(0x10, r);
+  // Left half colour 1, right half colour 2, and a one-pixel line of colour 3 across.
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      r.ax = static_cast<std::uint16_t>(0x0C00 | (y == 100 ? 3 : x < 160 ? 1 : 2));
+      r.bx = 0;
+      r.cx = static_cast<std::uint16_t>(x);
+      r.dx = static_cast<std::uint16_t>(y);
+      m.Int(0x10, r);
+    }
 }
 
 void RegisterDemoProgram(pc::ProgramRegistry& programs) {

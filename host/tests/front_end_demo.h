@@ -19,6 +19,9 @@ inline constexpr int kDemoKeyRow = 6;  // the keys read are shown from here down
 void RegisterDemoProgram(pc::ProgramRegistry& programs);
 // Draws the demo screen into the machine (the program does this first).
 void DrawDemoScreen(pc::Machine& machine);
+// With TBX_FRONTEND_DEMO_GRAPHICS set the demo draws this instead: mode 4, the left half in
+// colour 1, the right half in colour 2, a one-pixel line of colour 3 across the middle.
+void DrawDemoGraphics(pc::Machine& machine);
 // The text the demo shows for a key word.
 std::string DemoKeyText(std::uint16_t key);
 

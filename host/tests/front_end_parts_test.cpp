@@ -10,6 +10,7 @@
 #include "host/window/window_keys.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "pc/video/render.h"
 
 namespace {
 
@@ -63,11 +64,18 @@ TEST(TerminalPicture, HiddenCursorAndBrightBackgroundsWithoutBlink) {
 TEST(TerminalPicture, HalfBlocksKeepThinLinesAndTheShape) {
   // A 640x350 screen, blue, with a one-pixel yellow line across and a red box in a corner.
   const int w = 640, h = 350;
-  std::vector<std::uint32_t> px(w * h, host::TextColourRgb(1));
-  for (int x = 0; x < w; ++x) px[175 * w + x] = host::TextColourRgb(14);
-  for (int y = 0; y < 35; ++y)
-    for (int x = 0; x < 64; ++x) px[y * w + x] = host::TextColourRgb(4);
-  const host::TerminalPicture pic = host::GraphicsPicture({w, h, px.data()}, 100, 30);
+  pc::Frame frame;
+  frame.width = w;
+  frame.height = h;
+  frame.rgb.resize(w * h * 3);
+  auto set = [&](int x, int y, std::uint8_t colour) {
+    const std::uint32_t rgb = host::TextColourRgb(colour);
+    std::uint8_t* p = &frame.rgb[(y * w + x) * 3];
+    p[0] = rgb >> 16 & 0xFF, p[1] = rgb >> 8 & 0xFF, p[2] = rgb & 0xFF;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) set(x, y, y == 175 ? 14 : (y < 35 && x < 64) ? 4 : 1);
+  const host::TerminalPicture pic = host::GraphicsPicture(frame, 100, 30);
   // 4:3 in half blocks within 100 x 30 cells: 60 pixel rows, 80 columns.
   EXPECT_EQ(pic.columns, 80);
   EXPECT_EQ(pic.rows, 30);
@@ -82,7 +90,7 @@ TEST(TerminalPicture, HalfBlocksKeepThinLinesAndTheShape) {
   EXPECT_EQ(pic.at(29, 79).bg, 1);
   EXPECT_EQ(pic.at(0, 0).glyph, U'\u2580');
   // A terminal too narrow for the height is filled across.
-  const host::TerminalPicture narrow = host::GraphicsPicture({w, h, px.data()}, 40, 50);
+  const host::TerminalPicture narrow = host::GraphicsPicture(frame, 40, 50);
   EXPECT_EQ(narrow.columns, 40);
   EXPECT_EQ(narrow.rows, 15);
 }

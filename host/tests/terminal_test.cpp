@@ -16,6 +16,7 @@
 #include "host/tests/front_end_demo.h"
 #include "pc/machine.h"
 #include "pc/text/cp437.h"
+#include "pc/video/render.h"
 
 namespace {
 
@@ -39,18 +40,18 @@ std::string Quote(const std::string& s) {
 // One tmux server of our own with one pane running the demo in the terminal front end.
 class TmuxPane {
  public:
-  TmuxPane(int columns, int rows, const std::string& adapter = "vga") {
+  TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false) {
     socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
     Run("mkdir -p " + Quote(dir_));
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
-    const std::string inner = "stty -g > " + Quote(dir_ + "/before") +
-                              "; TBX_FRONTEND_DEMO=terminal " + "TBX_FRONTEND_ADAPTER=" + adapter +
-                              " ASAN_OPTIONS=detect_leaks=0 " + Quote(self) + " 2>" +
-                              Quote(dir_ + "/stderr") + "; echo EXIT=$?; stty -g > " +
-                              Quote(dir_ + "/after") + "; sleep 60";
+    const std::string inner =
+        "stty -g > " + Quote(dir_ + "/before") + "; TBX_FRONTEND_DEMO=terminal " +
+        "TBX_FRONTEND_ADAPTER=" + adapter + (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1" : "") +
+        " ASAN_OPTIONS=detect_leaks=0 " + Quote(self) + " 2>" + Quote(dir_ + "/stderr") +
+        "; echo EXIT=$?; stty -g > " + Quote(dir_ + "/after") + "; sleep 60";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -e TERM=xterm-256color -e LANG=C.UTF-8 sh -c " + Quote(inner));
   }
@@ -199,6 +200,35 @@ TEST(TerminalFrontEnd, ShowsTextCellsColoursAndCursor) {
   EXPECT_EQ(pane.Tmux("display -p '#{cursor_x},#{cursor_y}'"),
             std::to_string(host_test::kDemoCursorCol) + "," +
                 std::to_string(host_test::kDemoCursorRow) + "\n");
+}
+
+TEST(TerminalFrontEnd, GraphicsAsHalfBlocksScaledToFit) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(60, 30, "vga", true);
+  ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture() << pane.File("stderr");
+  pc::Machine machine{pc::Settings()};
+  host_test::DrawDemoGraphics(machine);
+  const host::TerminalPicture expected = host::GraphicsPicture(pc::RenderScreen(machine), 60, 30);
+  // 60 columns wide at 4:3: 45 pixel rows, drawn in 22 rows of half blocks.
+  ASSERT_EQ(expected.columns, 60);
+  ASSERT_EQ(expected.rows, 22);
+  const auto rows = ParseCapture(pane.Capture(true));
+  ASSERT_GE(rows.size(), 22u);
+  int mismatches = 0;
+  for (int r = 0; r < expected.rows; ++r)
+    for (int c = 0; c < expected.columns; ++c) {
+      const host::TerminalCell& want = expected.at(r, c);
+      const PaneCell& got = rows[r][c];
+      mismatches +=
+          got.text != "\u2580" || PcColour(got.fg) != want.fg || PcColour(got.bg) != want.bg;
+    }
+  EXPECT_EQ(mismatches, 0);
+  // The thin line survives the shrinking, across the whole width.
+  int line_cells = 0;
+  for (int c = 0; c < expected.columns; ++c)
+    for (int r = 0; r < expected.rows; ++r)
+      line_cells += expected.at(r, c).fg == 15 || expected.at(r, c).bg == 15;
+  EXPECT_GE(line_cells, expected.columns);
 }
 
 TEST(TerminalFrontEnd, DecodesKeysAndRestoresTheTerminal) {

@@ -1,6 +1,8 @@
 #include "host/window/speaker_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -38,7 +40,29 @@ void SpeakerAudio::Wave::Fill(float* out, int count, int rate, bool on, double f
   }
 }
 
+namespace {
+// Sound libraries report a machine without a sound card at length on standard error; the
+// window goes on silently instead.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+}  // namespace
+
 SpeakerAudio::SpeakerAudio(pc::Speaker& speaker) : speaker_(speaker) {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = rate_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
@@ -55,6 +56,13 @@ class WindowDevice : public FrontEndDevice {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && OpenGlIsSoftware()) {
+      // OpenGL drawn by the processor (a display without a graphics card, such as Xvfb) costs
+      // far more than SDL's own software renderer.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
@@ -91,15 +99,18 @@ class WindowDevice : public FrontEndDevice {
     return delivered;
   }
 
-  std::uint64_t ExtraSignature(pc::Machine&) override { return redraws_; }
+  std::uint64_t ExtraSignature(pc::Machine& machine) override {
+    return redraws_ * 1000003u + PointerSignature(machine);
+  }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
-    if (!RenderScreenImage(machine, phase, image_)) {
-      // No picture of this mode: an empty screen of the mode's size.
-      const pc::ModeInfo& mode = machine.video().mode();
-      image_.width = mode.text ? mode.columns * 9 : mode.width;
-      image_.height = mode.text ? mode.rows * 16 : mode.height;
-      image_.pixels.assign(static_cast<std::size_t>(image_.width * image_.height), 0);
+    RenderDisplay(machine, phase, true, image_);
+    if (image_.width <= 0 || image_.height <= 0) return;
+    // The driver's pointer stands in for the host's while the program shows it.
+    const bool driver_pointer = PointerSignature(machine) != 0;
+    if (driver_pointer != host_cursor_hidden_) {
+      SDL_ShowCursor(driver_pointer ? SDL_DISABLE : SDL_ENABLE);
+      host_cursor_hidden_ = driver_pointer;
     }
     int win_w = 0, win_h = 0;
     SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
@@ -108,13 +119,13 @@ class WindowDevice : public FrontEndDevice {
     frame_h_ = image_.height;
     mode_ = machine.video().mode();
 
-    EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_TEXTUREACCESS_STREAMING,
-                  SDL_ScaleModeNearest);
-    SDL_UpdateTexture(frame_, nullptr, image_.pixels.data(), image_.width * 4);
+    EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_PIXELFORMAT_RGB24,
+                  SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(frame_, nullptr, image_.rgb.data(), image_.width * 3);
     int sharp_w = 0, sharp_h = 0;
     IntegerPrescale(image_.width, image_.height, display_, sharp_w, sharp_h);
-    EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_TEXTUREACCESS_TARGET,
-                  SDL_ScaleModeLinear);
+    EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_PIXELFORMAT_RGB888,
+                  SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
 
     const std::uint32_t border = TextColourRgb(machine.video().border_colour());
     SDL_Texture* shown = frame_;
@@ -129,26 +140,40 @@ class WindowDevice : public FrontEndDevice {
     const SDL_Rect dst{display_.x, display_.y, display_.w, display_.h};
     SDL_RenderCopy(renderer_, shown, nullptr, &dst);
     if (options_.after_present) {
-      ScreenImage shot;
+      pc::Frame shot;
       shot.width = win_w;
       shot.height = win_h;
-      shot.pixels.resize(static_cast<std::size_t>(win_w * win_h));
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shot.pixels.data(),
-                           win_w * 4);
-      for (auto& p : shot.pixels) p &= 0xFFFFFF;
+      shot.rgb.resize(static_cast<std::size_t>(win_w) * win_h * 3);
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot.rgb.data(), win_w * 3);
       options_.after_present(shot, phase);
     }
     SDL_RenderPresent(renderer_);
   }
 
  private:
-  void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, int access,
-                     SDL_ScaleMode scale) {
+  void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, Uint32 format,
+                     int access, SDL_ScaleMode scale) {
     if (texture && size == std::pair{w, h}) return;
     if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, w, h);
+    texture = SDL_CreateTexture(renderer_, format, access, w, h);
     if (texture) SDL_SetTextureScaleMode(texture, scale);
     size = {w, h};
+  }
+
+  bool OpenGlIsSoftware() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext())
+      return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software Rasterizer") != std::string::npos;
   }
 
   void ToggleFullScreen() {
@@ -185,7 +210,6 @@ class WindowDevice : public FrontEndDevice {
         machine.keyboard().SetShiftFlags(
             WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags()));
         if (ev.type == SDL_KEYUP) return true;
-        const bool left_alt_only = (key.mod & KMOD_LALT) && !(key.mod & KMOD_CTRL);
         if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
             (key.mod & KMOD_ALT)) {
           if (!ev.key.repeat) ToggleFullScreen();
@@ -196,14 +220,20 @@ class WindowDevice : public FrontEndDevice {
           if (!ev.key.repeat) Screenshot(machine);
           return false;
         }
-        (void)left_alt_only;
+        // A key that became a key word of its own may still bring its letter as text (X11
+        // does so for Alt combinations): that text is not typed.
+        suppress_text_ = false;
         if (auto word = WindowKeyDown(key)) {
           machine.keyboard().Push(*word);
-          return true;
+          suppress_text_ = true;
         }
         return true;
       }
       case SDL_TEXTINPUT:
+        if (suppress_text_) {
+          suppress_text_ = false;
+          return false;
+        }
         for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
         return true;
       case SDL_MOUSEMOTION:
@@ -254,11 +284,13 @@ class WindowDevice : public FrontEndDevice {
   SDL_Texture* sharp_ = nullptr;
   std::pair<int, int> frame_size_, sharp_size_;
   std::unique_ptr<SpeakerAudio> audio_;
-  ScreenImage image_;
+  pc::Frame image_;
   WindowRect display_;
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
+  bool suppress_text_ = false;
+  bool host_cursor_hidden_ = false;
 };
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "host/interactive/screen_image.h"
+#include "host/interactive/interactive_host.h"
+#include "pc/video/render.h"
 
 namespace pc {
 class Machine;
@@ -19,7 +20,7 @@ struct WindowOptions {
   bool aspect_4_3 = true;     // false: the frame's own pixel shape
   // Called after each present with what the window shows (read back) and the blink phase the
   // frame was drawn with; for tests.
-  std::function<void(const ScreenImage& window, const BlinkPhase& phase)> after_present;
+  std::function<void(const pc::Frame& window, const BlinkPhase& phase)> after_present;
 };
 
 // Runs `run` with a window as the machine's front end. Returns "" or why no window could open.

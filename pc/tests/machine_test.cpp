@@ -109,3 +109,15 @@ TEST(Cp437, LiteralsAndGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Machine, WaitTicksLetsThatManyTicksPass) {
+  pc::Machine m(pc::Settings{});
+  m.WaitTicks(1);  // to a tick's start
+  for (int n : {1, 4, 18, 91}) {
+    const double t0 = m.TicksNow();
+    m.WaitTicks(n);
+    EXPECT_NEAR(m.TicksNow() - t0, n, 0.01) << n;
+  }
+}
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runtime/errors.h"
 #include "runtime/text.h"
 
@@ -58,6 +60,8 @@ TEST(NumberForm, IntegersAndDoubles) {
   EXPECT_EQ(runtime::NumberText(1e16), " 1D+16");
   EXPECT_EQ(runtime::NumberText(0.1), " .1");
   EXPECT_EQ(runtime::NumberText(-2.5), "-2.5");
+  // A computed decimal shows without a stray sixteenth digit.
+  EXPECT_EQ(runtime::NumberText(std::floor(6525.9 + 0.5) / 100.0), " 65.26");
 }
 
 TEST(Val, ReadsTheLeadingNumber) {
