@@ -1,5 +1,5 @@
 // The screen that describes the computer, and the two requirements the installer enforces.
-#include "apps/install/install_names.h"
+#include "apps/inhalt/adapter_report.h"
 #include "apps/install/installer.h"
 #include "lib/system/mouse.h"
 #include "lib/system/number_picture.h"
@@ -137,7 +137,7 @@ void Installer::ShowConfiguration() {
   con.Print(" Monitor-Typ                       : ", kMonitors[(cmos14 >> 4) & 3]);
   con.Locate(19, 2);
   con.Print(" Bildschirmtyp nach Morv           :", static_cast<int>(display_type), "(",
-            AdapterName(display_type), ")");
+            inhalt::AdapterName(display_type), ")");
 
   con.Locate(21, 2);
   con.Print(" Parallele Schnittstellen          :", static_cast<int>(printers));

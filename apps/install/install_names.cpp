@@ -1,7 +1,5 @@
 #include "apps/install/install_names.h"
 
-#include <array>
-
 #include "apps/lha/lzh_archive.h"
 
 namespace apps::install {
@@ -24,15 +22,6 @@ bool IsTargetPath(const std::string& path) {
     if (slash == std::string::npos) return true;
     from = slash + 1;
   }
-}
-
-std::string AdapterName(std::int16_t display_type) {
-  static const std::array<const char*, 11> kNames = {
-      " MDA/CGA",     " Hercules",           " CGA",        " EGA- Mono",
-      " EGA- Farbe",  " VGA- Mono",          " VGA- Farbe", " MCGA- Mono",
-      " MCGA- Farbe", " EGA mit CGA- Farbe", " IBM6514/A"};
-  if (display_type < 1 || display_type > 11) return "";
-  return kNames[static_cast<std::size_t>(display_type - 1)];
 }
 
 }  // namespace apps::install

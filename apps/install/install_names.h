@@ -1,7 +1,6 @@
-// The names the installer takes from its catalogue and shows on its screens.
+// The names the installer takes from its catalogue.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace apps::install {
@@ -10,7 +9,5 @@ namespace apps::install {
 bool IsDosFileName(const std::string& name);
 // A catalogue target path: a two-character drive prefix, then "\NAME" one or more times.
 bool IsTargetPath(const std::string& path);
-// The adapter's name by display type code 1..11 (with its leading blank); "" otherwise.
-std::string AdapterName(std::int16_t display_type);
 
 }  // namespace apps::install

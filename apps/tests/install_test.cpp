@@ -272,6 +272,13 @@ TEST_F(Install, FullInstallationFromTheFloppy) {
   }
   EXPECT_EQ(ReadText(hard / "SEITE1.DAT"), page);
   EXPECT_NE(ReadText(hard / "SEITE1.DAT").find("ECHO a,b \"c\"       \r\n"), std::string::npos);
+
+  // "QV" at the prompt now starts the installed menu from C:\ with the rewritten page 1.
+  RunOptions prompt;
+  prompt.settings = {{"drive.C", hard.string()}, {"cd", "C:\\"}};
+  const ProgramRun menu = apps::testing::RunProgram("", "QV{Enter}", prompt);
+  EXPECT_NE(menu.result.log.find("start qv-tbx"), std::string::npos);
+  EXPECT_TRUE(menu.Contains("Programm 1")) << menu.result.screen;
 }
 
 TEST_F(Install, UnpackingFailuresAreShownAndStopTheInstallation) {
@@ -339,6 +346,26 @@ TEST_F(Install, MissingInstallationFiles) {
   EXPECT_EQ(waiting.At(7, 4, 61), "   Vielleicht haben Sie nicht auf Laufwerk A oder B gestellt ");
   EXPECT_EQ(waiting.At(8, 8, 41), "               Bitte [Esc]-Taste drücken!");
   EXPECT_TRUE(Ended(Run("{wait 20}{Esc}")));
+}
+
+// Catalogue texts go into LHA's command line and into directory names: only DOS names pass.
+TEST_F(Install, CatalogueWithUnsafeNamesIsRefused) {
+  const std::vector<std::pair<std::string, std::string>> spoilers = {
+      {"\"TBX.LZH\"", "\"TBX.LZH /X\""},       // a switch for the archiver
+      {"\"C:\\TBX\"", "\"C:\\TBX\\..\\..\""},  // out of the intended tree
+      {"\"C:\\TBX\"", "\"TBX\""},              // no drive prefix: two real characters lost
+  };
+  for (const auto& [from, to] : spoilers) {
+    SCOPED_TRACE(to);
+    std::string inf = ReadText(disks.disk1 / "INSTALL.INF");
+    inf.replace(inf.find(from), from.size(), to);
+    std::ofstream(disks.disk1 / "INSTALL.INF", std::ios::binary) << inf;
+    const ProgramRun run = Run("");
+    EXPECT_EQ(run.result.exit_status, 3);
+    EXPECT_NE(run.result.log.find("error 64"), std::string::npos);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(Install, MenuInstallationChecksThePathOfAutoexec) {
