@@ -6,6 +6,8 @@
 #include "apps/equations/eqtutor/eqtutor.h"
 #include "apps/gas/gas_programs.h"
 #include "apps/inhalt/contents_browser.h"
+#include "apps/install/installer.h"
+#include "apps/lha/lha_program.h"
 #include "apps/menu/qv_tbx.h"
 #include "apps/small/elemente/elemente.h"
 #include "apps/small/fundquiz/fundamentals_quiz.h"
@@ -54,6 +56,10 @@ void RegisterPrograms(pc::ProgramRegistry& registry) {
   // The particle-model gas simulations (discsimv, discsim).
   registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>("discsimv"), "DISCSIMV.EXE");
   registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>("discsim"), "DISCSIM.EXE");
+
+  // The installer and the archiver it runs from its disks.
+  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>("install"), "INSTALL.EXE");
+  registry.Add("lha", runtime::ProgramFactoryFor<lha::Lha>("lha"), "LHA.EXE");
 }
 
 }  // namespace apps
