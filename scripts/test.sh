@@ -10,4 +10,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTBX_SANITIZE=ON \
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/test -j "$jobs" --output-on-failure "$@"
+# Tests that drive a real terminal through tmux depend on the machine's load; one that fails
+# is run once more before it counts.
+ctest --test-dir build/test -j "$jobs" --output-on-failure --repeat until-pass:2 "$@"

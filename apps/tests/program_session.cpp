@@ -54,12 +54,14 @@ ProgramRun RunProgram(const std::string& program, const std::string& keys,
   options.program = program;
   options.keys = keys;
   options.max_seconds = run_options.max_seconds;
+  options.args = run_options.args;
   for (const auto& [key, value] : run_options.settings) {
     if (auto err = options.settings.Set(key, value)) ADD_FAILURE() << *err;
   }
   ProgramRun run;
   host::SessionHooks hooks;
   hooks.before_run = run_options.before;
+  hooks.on_poll = run_options.on_poll;
   hooks.after_run = [&](pc::Machine& machine) {
     run.tones = machine.speaker().tones();
     run.final_mode = machine.video().mode().mode;

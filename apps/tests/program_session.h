@@ -37,7 +37,10 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> settings;
   std::function<void(pc::Machine&)> before;  // after power-on, before the program starts
   std::function<void(pc::Machine&)> after;   // when the run has ended
-  double max_seconds = 3600;                 // of virtual time from power-on
+  // At every poll, before the key script: a driver that reads the screen and acts.
+  std::function<void(pc::Machine&, pc::PollKind)> on_poll;
+  double max_seconds = 3600;      // of virtual time from power-on
+  std::vector<std::string> args;  // the program's command line
 };
 
 ProgramRun RunProgram(const std::string& program, const std::string& keys,

@@ -107,11 +107,14 @@ void AddStandardCommands(HeadlessHost& host) {
     if (!dos || !dos->SetDoorOpen(w[0][0], w[1] == "open")) return "{door}: no drive " + w[0];
     return "";
   });
-  // {disk A DIR}: another disk (host folder) in the drive; {disk A} takes the disk out.
+  // {disk A DIR}: another disk (host folder) in the drive; {disk A} takes the disk out;
+  // {disk A DIR LABEL...}: the new disk carries that volume label (words joined by blanks).
   host.AddCommand("disk", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {
     pc::Dos* dos = m.Attachment<pc::Dos>();
-    if (w.empty() || w.size() > 2 || w[0].size() != 1) return "{disk L DIR} needs a drive letter";
-    if (!dos || !dos->InsertDisk(w[0][0], w.size() == 2 ? w[1] : ""))
+    if (w.empty() || w[0].size() != 1) return "{disk L DIR [LABEL]} needs a drive letter";
+    std::optional<std::string> label;
+    for (std::size_t i = 2; i < w.size(); ++i) label = (label ? *label + " " : "") + w[i];
+    if (!dos || !dos->InsertDisk(w[0][0], w.size() >= 2 ? w[1] : "", label))
       return "{disk}: no drive " + w[0] + " or no folder " + (w.size() == 2 ? w[1] : "");
     return "";
   });

@@ -52,6 +52,9 @@ std::string BuildDriveC(const std::string& source_root, const std::string& manif
       if (std::string err = WriteText(out, pc::ProgramRegistry::ProgramFileText(what));
           !err.empty())
         return where + err;
+    } else if (kind == "dir") {
+      fs::create_directories(out, ec);
+      if (ec) return where + "cannot create " + path + ": " + ec.message();
     } else if (kind == "copy") {
       fs::create_directories(out.parent_path(), ec);
       fs::copy_file(fs::path(source_root) / what, out, fs::copy_options::overwrite_existing, ec);

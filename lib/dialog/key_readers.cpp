@@ -45,7 +45,7 @@ void GetKeyOrClick(Toolkit& tk, std::string& key) {
   }
   if (tk.MouseButtons == kLeftAlone) {
     key = "\r";
-    sys::WaitTicks(tk.lib, 4);
+    sys::WaitTicks(tk.lib, tk.ClickEnterPauseTicks);
     sys::ClearKeyBuffer(tk.lib);
   }
 }

@@ -206,7 +206,11 @@ void SelectFromList(Toolkit& tk, std::int16_t top, std::int16_t left, std::int16
     }
     if (key == "\x1b") break;
     if (key == ";") {
-      ListHelpHook(tk);
+      if (tk.ListHelp) {
+        tk.ListHelp(tk);
+      } else {
+        ListHelpHook(tk);
+      }
       continue;
     }
     if (key == tk.EnterKeyText) {

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,11 @@ class Toolkit {
   std::int16_t FormatDigits = 0;
   float FormatValue = 0;
   std::string FormatText;
+
+  // Program variants of two toolkit details: the pick list's F1 page (empty: ListHelpHook) and
+  // the pause after a left click that GetKeyOrClick turns into Enter.
+  std::function<void(Toolkit&)> ListHelp;
+  std::int16_t ClickEnterPauseTicks = 4;
 
   MenuBarState menu_bar;
   PullDownState pull_down;

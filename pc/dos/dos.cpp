@@ -1236,11 +1236,17 @@ bool Dos::SetDoorOpen(char letter, bool open) {
   return true;
 }
 
-bool Dos::InsertDisk(char letter, const std::string& folder) {
+bool Dos::InsertDisk(char letter, const std::string& folder,
+                     const std::optional<std::string>& label) {
   Drive* d = drive(UpperChar(letter) - 'A');
-  if (!d) return false;
+  if (!d || (label && label->size() > 11)) return false;
   try {
     d->InsertDisk(folder);
+    if (label) {
+      std::string upper = *label;
+      for (char& c : upper) c = UpperChar(c);
+      d->set_label(upper);
+    }
   } catch (const std::invalid_argument&) {
     return false;
   }

@@ -245,8 +245,10 @@ class Dos {
   // --- The test script's hands ------------------------------------------------------------
   // Opens or closes a drive's door; an open door makes the drive not ready.
   bool SetDoorOpen(char letter, bool open);
-  // Swaps the disk in a drive for another host folder (empty: no disk).
-  bool InsertDisk(char letter, const std::string& folder);
+  // Swaps the disk in a drive for another host folder (empty: no disk); a label given goes
+  // with the new disk (capitals, at most 11 characters).
+  bool InsertDisk(char letter, const std::string& folder,
+                  const std::optional<std::string>& label = std::nullopt);
 
   // --- Register interface ---------------------------------------------------------------
   void Int21(Regs& r);

@@ -34,6 +34,8 @@ class Drive {
   char letter() const { return letter_; }
   DriveKind kind() const { return config_.kind; }
   const std::string& label() const { return config_.label; }
+  // Another disk carries another label (upper case, up to 11 characters).
+  void set_label(const std::string& label) { config_.label = label; }
   // The host folder's canonical path ("" without a disk).
   const std::string& root() const { return root_; }
   bool has_disk() const { return !root_.empty(); }

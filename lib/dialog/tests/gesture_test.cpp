@@ -139,6 +139,26 @@ TEST(KeyReaders, HeldLeftButtonRepeatsEnterAndSwallowsTypedKeys) {
   EXPECT_EQ(keys, (std::vector<std::string>{"\r", "\r", "\r", "\r"}));
 }
 
+// The tick count when a click comes back as Enter, with the program's pause after it.
+std::uint32_t TicksAtClick(std::int16_t pause) {
+  ToolkitSession s("{press left}{release left}");
+  std::uint32_t ticks = 0;
+  s.Run([&](Toolkit& tk) {
+    tk.ClickEnterPauseTicks = pause;
+    std::string key;
+    do {
+      GetKeyOrClick(tk, key);
+    } while (key.empty());
+    ticks = tk.lib.machine.ReadTicks();
+  });
+  return ticks;
+}
+
+TEST(KeyReaders, PauseAfterAClickIsTheProgramsChoice) {
+  // The converter's 9 ticks are 5 more than the toolkit's own 4.
+  EXPECT_EQ(TicksAtClick(9) - TicksAtClick(4), 5u);
+}
+
 TEST(KeyReaders, GetKeyWithoutMouseDriverIsAPlainRead) {
   ToolkitSession s("{Up}a", {{"mouse", "0"}});
   std::vector<std::pair<std::string, int>> reads;
