@@ -102,6 +102,9 @@ TEST(Elemente, CountsRightWrongAndLateAnswers) {
   EXPECT_EQ(list.Row(17), "║ 10 Meyer            9    8   999    ║");
   EXPECT_EQ(list.Row(18), "╚═════════════════════════════════════╝");
   EXPECT_EQ(list.Row(20), " Der nächste Wissenschaftler, bitte.");
+  EXPECT_EQ(list.Row(21), " Drücke  [Enter], wenn du bereit bist.");
+  EXPECT_EQ(list.Row(23), " Drücke  [Esc], falls Du nicht mehr");
+  EXPECT_EQ(list.Row(24), "        weitermachen willst.");
 }
 
 TEST(Elemente, AnswerFieldKeepsTwoCharacters) {

@@ -146,6 +146,16 @@ TEST(Sortquiz, TrendPageAndBackWithTheTaskAsItWas) {
   }
 }
 
+TEST(Sortquiz, ElectronegativityTaskShowsItsNameAndTrend) {
+  // The seed from this start time draws an electronegativity task first.
+  const apps::testing::RunOptions options{.settings = {{"start_time", "08:00:10"}}};
+  ProgramRun task = RunProgram("sortquiz", kToFirstTask, options);
+  EXPECT_EQ(Trim(task.Row(4)), "ELEKTRONEGATIVITÄT");
+  ProgramRun hint = RunProgram("sortquiz", kToFirstTask + "{F1}", options);
+  EXPECT_EQ(hint.Row(21), " ELEKTRONEGATIVITÄT nimmt zu");
+  EXPECT_EQ(hint.Row(22), " von Links nach rechts und von Unten nach Oben");
+}
+
 TEST(Sortquiz, LetterKeysActAsArrowsAndCtrlSSilences) {
   const TaskScreen t = ReadTask(RunProgram("sortquiz", kToFirstTask));
   std::string keys = PlaceKeys(t, t.right, 6);

@@ -124,7 +124,7 @@ void Elemente::StartSymbolTest() {
   con.PrintLine(std::string(" Der nächste Wissenschaftler, bitte."_cp));
   con.PrintLine(std::string(" Drücke  [Enter], wenn du bereit bist."_cp));
   con.PrintLine("");
-  con.PrintLine(" Drücke  [Esc], falls Du nicht mehr");
+  con.PrintLine(std::string(" Drücke  [Esc], falls Du nicht mehr"_cp));
   con.Print("        weitermachen willst.       ");
   sys::ClearKeyBuffer(lib);
   for (;;) {
