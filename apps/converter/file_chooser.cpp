@@ -46,10 +46,10 @@ std::string SortKey(const std::string& entry, int extension_first) {
   return Pad(entry.substr(dot + 1, 3), 3) + entry.substr(0, dot);
 }
 
-// The pattern of a path spec: after its last "\" or ":", trailing blanks removed.
-std::string PatternOf(const std::string& spec) {
-  const auto cut = spec.find_last_of("\\:");
-  std::string pattern = TrimRight(cut == std::string::npos ? spec : spec.substr(cut + 1));
+// The pattern of a search path: after its last "\" or ":", trailing blanks removed.
+std::string PatternOf(const std::string& path_spec) {
+  const auto cut = path_spec.find_last_of("\\:");
+  std::string pattern = TrimRight(cut == std::string::npos ? path_spec : path_spec.substr(cut + 1));
   return pattern.empty() ? "*.*" : pattern;
 }
 }  // namespace
@@ -128,21 +128,21 @@ std::vector<std::string> Morvkonv::BuildChooserList(const std::string& extension
 void Morvkonv::ChooseFile(std::string& name, const std::string& extension, std::int16_t& chosen) {
   auto& con = rt.console;
   chosen = 0;
-  std::string spec;
+  std::string path_spec;
   for (;;) {
-    // Drive and directory that the path spec names.
-    if (spec.find(':') != std::string::npos)
-      sys::SetDrive(lib, dialog::UpperCase(spec.substr(0, 2)));
+    // Drive and directory that the search path names.
+    if (path_spec.find(':') != std::string::npos)
+      sys::SetDrive(lib, dialog::UpperCase(path_spec.substr(0, 2)));
     const std::string drive_part = std::string(1, static_cast<char>(sys::GetDrive(lib))) + ":";
-    const auto colon = spec.find(':');
+    const auto colon = path_spec.find(':');
     const std::size_t from = colon == std::string::npos ? 0 : colon + 1;
-    const auto last_slash = spec.rfind('\\');
+    const auto last_slash = path_spec.rfind('\\');
     std::string part;
     if (last_slash != std::string::npos && last_slash >= from) {
-      part = dialog::UpperCase(spec.substr(from, last_slash - from + 1));
+      part = dialog::UpperCase(path_spec.substr(from, last_slash - from + 1));
     }
     if (part.size() > 1 && part.back() == '\\') part.pop_back();
-    if (spec.find("..") != std::string::npos && part != "\\") {
+    if (path_spec.find("..") != std::string::npos && part != "\\") {
       sys::ChangeDir(lib, "..");
       part.clear();
     } else if (!part.empty() && part != sys::GetDir(lib, "")) {
@@ -157,10 +157,10 @@ void Morvkonv::ChooseFile(std::string& name, const std::string& extension, std::
       std::int16_t ext = 0;
       dialog::WaitKey(tk, key, ext);
     }
-    const std::string pattern = PatternOf(spec);
+    const std::string pattern = PatternOf(path_spec);
     std::string dir = sys::GetDir(lib, "");
     if (dir == "\\") dir.clear();
-    spec = drive_part + dir + "\\" + pattern;
+    path_spec = drive_part + dir + "\\" + pattern;
 
     int files = 0, dirs = 0, drives = 0;
     const std::vector<std::string> list = BuildChooserList(extension, files, dirs, drives);
@@ -171,7 +171,7 @@ void Morvkonv::ChooseFile(std::string& name, const std::string& extension, std::
     con.Color(BoxColour(), 0);
     con.Print("Derzeitiger Pfad : ");
     con.Color(0, BoxColour());
-    con.Print(spec);
+    con.Print(path_spec);
     con.Color(BoxColour(), 0);
 
     const auto rows = static_cast<std::int16_t>(std::min<int>(9, count));
@@ -193,13 +193,13 @@ void Morvkonv::ChooseFile(std::string& name, const std::string& extension, std::
     if (sel > files + dirs) {
       const std::string drive(1, entry[2]);
       if (DriveReadyOrGiveUp(drive)) {
-        spec = drive + ":" + pattern;
+        path_spec = drive + ":" + pattern;
       } else {
-        spec.clear();
+        path_spec.clear();
       }
       continue;
     }
-    spec = Trim(entry) + "\\" + pattern;
+    path_spec = Trim(entry) + "\\" + pattern;
   }
 }
 

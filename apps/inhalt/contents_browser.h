@@ -44,7 +44,7 @@ class ContentsBrowser {
   void ViewOrPrintText(const std::string& name, int mode);
   void ReadText(const std::string& file_name, bool manual, long lines);
   void PrintManual(const std::string& file_name, long lines);
-  bool RequireFile(const std::string& spec, const std::string& shown_name);
+  bool RequireFile(const std::string& path_spec, const std::string& shown_name);
   void ShowReaderHelp();
   void PickManualKeyword(long& line);
 

@@ -236,9 +236,9 @@ void ContentsBrowser::ReadText(const std::string& file, bool manual, long lines)
   rt_.files.Close(kReaderFile);
 }
 
-bool ContentsBrowser::RequireFile(const std::string& spec, const std::string& shown_name) {
+bool ContentsBrowser::RequireFile(const std::string& path_spec, const std::string& shown_name) {
   for (;;) {
-    if (sys::FileExists(lib_, spec) == -1) return true;
+    if (sys::FileExists(lib_, path_spec) == -1) return true;
     auto& con = rt_.console;
     const std::string rule(61, '\xCD');
     dialog::PrintAtConsole(tk_, 19, 10, " \xC9" + rule + "\xBB");
