@@ -15,11 +15,11 @@ using apps::converter::SortNames;
 
 TEST(ConverterSort, SortsTheRangeOnTwelveCharacters) {
   // Element 0 and the entries outside first..last stay where they are.
-  std::vector<std::string> list = {"spec",  "zeta",       "mess2.pie", "Mess1.pie",
+  std::vector<std::string> list = {"stats", "zeta",       "mess2.pie", "Mess1.pie",
                                    "a.pie", "mess10.pie", "aaa"};
   SortNames(list, 0, 1, 5);
-  EXPECT_EQ(list, (std::vector<std::string>{"spec", "Mess1.pie", "a.pie", "mess10.pie", "mess2.pie",
-                                            "zeta", "aaa"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"stats", "Mess1.pie", "a.pie", "mess10.pie",
+                                            "mess2.pie", "zeta", "aaa"}));
   // Only the first 12 characters count: the size column of a file line does not.
   std::vector<std::string> lines = {"", "b.pie               9", "b.pie               1",
                                     "a.pie             500"};

@@ -130,12 +130,13 @@ std::string FileListLine(Library& lib, const Found& f) {
          Two(day) + "-" + Two(year % 100) + " " + Two(hour) + ":" + Two(minute) + ap;
 }
 
-// Counts matches of the spec; DOS codes in `silent` on the first search set no number.
-std::int16_t Count(Library& lib, const std::string& spec, std::uint8_t attr,
+// Counts matches of the search path; DOS codes in `silent` on the first search set no number.
+std::int16_t Count(Library& lib, const std::string& path_spec, std::uint8_t attr,
                    const std::function<bool(const Found&)>& counts,
                    std::initializer_list<std::uint16_t> silent, bool long_in_install_build) {
   DosFrame frame(lib);
-  if (!(long_in_install_build ? MakeAsciizFor(lib, spec) : MakeAsciiz(lib, spec))) return 0;
+  if (!(long_in_install_build ? MakeAsciizFor(lib, path_spec) : MakeAsciiz(lib, path_spec)))
+    return 0;
   std::int16_t n = 0;
   const SearchEnd end = ForEachMatch(lib, attr, [&](const Found& f) {
     if (counts(f)) ++n;
@@ -181,10 +182,10 @@ void ReadInto(Library& lib, std::vector<std::string>& list, std::uint8_t attr,
   if (no_dir_is_error && next == 1) SetDosError(lib, 2);
 }
 
-void ReadFar(Library& lib, const std::string& spec, std::string& buffer, std::uint8_t attr,
+void ReadFar(Library& lib, const std::string& path_spec, std::string& buffer, std::uint8_t attr,
              const std::function<bool(const Found&)>& counts, bool dirs) {
   DosFrame frame(lib);
-  if (!MakeAsciizFor(lib, spec)) return;
+  if (!MakeAsciizFor(lib, path_spec)) return;
   std::size_t at = 0;
   const SearchEnd end = ForEachMatch(lib, attr, [&](const Found& f) {
     if (!counts(f)) return true;
@@ -217,9 +218,9 @@ void MakeDir(Library& lib, const std::string& path) {
   if (DosCall(lib, r) == DosOutcome::kFailure) SetDosError(lib, RefineCreateError(lib, r.ax));
 }
 
-std::int16_t FileExists(Library& lib, const std::string& spec) {
+std::int16_t FileExists(Library& lib, const std::string& path_spec) {
   DosFrame frame(lib);
-  if (!MakeAsciizFor(lib, spec)) return 0;
+  if (!MakeAsciizFor(lib, path_spec)) return 0;
   const SearchEnd end = ForEachMatch(lib, 0x27, [](const Found&) { return false; });
   if (end.critical) return 0;
   if (end.first_failed) {
@@ -229,19 +230,19 @@ std::int16_t FileExists(Library& lib, const std::string& spec) {
   return -1;
 }
 
-std::int16_t FileCount(Library& lib, const std::string& spec) {
+std::int16_t FileCount(Library& lib, const std::string& path_spec) {
   return Count(
-      lib, spec, 0x27, [](const Found&) { return true; }, {2, 18}, true);
+      lib, path_spec, 0x27, [](const Found&) { return true; }, {2, 18}, true);
 }
 
-std::int16_t DirCount(Library& lib, const std::string& spec) {
+std::int16_t DirCount(Library& lib, const std::string& path_spec) {
   return Count(
-      lib, spec, 0x10, [](const Found& f) { return IsCountedDir(f, true); }, {2}, false);
+      lib, path_spec, 0x10, [](const Found& f) { return IsCountedDir(f, true); }, {2}, false);
 }
 
-std::int16_t DirCountAll(Library& lib, const std::string& spec) {
+std::int16_t DirCountAll(Library& lib, const std::string& path_spec) {
   return Count(
-      lib, spec, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, {2, 18}, true);
+      lib, path_spec, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, {2, 18}, true);
 }
 
 std::string GetDir(Library& lib, const std::string& drive) {
@@ -385,19 +386,19 @@ void ReadFileList(Library& lib, std::vector<std::string>& list) {
       [&lib](const Found& f) { return FileListLine(lib, f); }, false);
 }
 
-void ReadDirNamesFar(Library& lib, const std::string& spec, std::string& buffer) {
+void ReadDirNamesFar(Library& lib, const std::string& path_spec, std::string& buffer) {
   ReadFar(
-      lib, spec, buffer, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, true);
+      lib, path_spec, buffer, 0x13, [](const Found& f) { return IsCountedDir(f, false); }, true);
 }
 
-void ReadFileNamesFar(Library& lib, const std::string& spec, std::string& buffer) {
+void ReadFileNamesFar(Library& lib, const std::string& path_spec, std::string& buffer) {
   ReadFar(
-      lib, spec, buffer, 0x27, [](const Found&) { return true; }, false);
+      lib, path_spec, buffer, 0x27, [](const Found&) { return true; }, false);
 }
 
-void GetFileInfo(Library& lib, const std::string& spec, FileInfoRecord& record) {
+void GetFileInfo(Library& lib, const std::string& path_spec, FileInfoRecord& record) {
   DosFrame frame(lib);
-  if (!MakeAsciizFor(lib, spec)) return;
+  if (!MakeAsciizFor(lib, path_spec)) return;
   bool found = false;
   Found first;
   const SearchEnd end = ForEachMatch(lib, 0x16, [&](const Found& f) {
