@@ -5,6 +5,7 @@
 #include "lib/system/system_helpers.h"
 #include "pc/machine.h"
 #include "pc/text/cp437.h"
+#include "runtime/low_level.h"
 #include "runtime/runtime.h"
 
 namespace apps::gas {
@@ -448,7 +449,7 @@ void GasSimulation::ShowNotPossible() {
   } else {
     WaitSeconds(1);
   }
-  rt_.machine.Charge(kCountTo5000Cycles);
+  runtime::SpendTime(rt_.machine, kCountTo5000Cycles);
   for (int r = top; r <= top + 5; ++r) At(r, 34, std::string(7, ' '));
   ShowEndHint();
 }

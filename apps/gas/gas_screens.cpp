@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "pc/regs.h"
 #include "pc/text/cp437.h"
+#include "runtime/low_level.h"
 #include "runtime/runtime.h"
 
 namespace apps::gas {
@@ -139,7 +140,7 @@ void GasSimulation::RestoreHerculesText() {
 void GasSimulation::EndSimulationProgram() {
   RestoreHerculesText();
   auto& con = rt_.console;
-  if (!rt_.machine.video().mode().text) graphics_.Screen(0);
+  if (graphics_.screen_mode() != 0) graphics_.Screen(0);
   con.Resync();
   con.Cls();
   con.PrintLine("-");
@@ -172,7 +173,7 @@ void GasSimulation::ShowHelpWindow(int page) {
   pc::Regs r;
   r.set_ah(0x48);
   r.bx = 0xFFFF;
-  rt_.machine.Int(0x21, r);
+  runtime::CallInterrupt(rt_.machine, 0x21, r);
   const std::uint32_t free_bytes = std::uint32_t(r.bx) * 16;
   if (free_bytes < kBytesNeeded) return;
   std::vector<std::int16_t> saved(graphics_.BlockWords(257, 81));
@@ -232,8 +233,7 @@ void GasSimulation::PlaySignal(int code) {
 }
 
 void GasSimulation::Work(std::uint64_t cycles) {
-  rt_.machine.Charge(cycles);
-  rt_.machine.NoteOutput();
+  runtime::SpendTime(rt_.machine, cycles);
 }
 
 }  // namespace apps::gas

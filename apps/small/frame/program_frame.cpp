@@ -2,7 +2,6 @@
 
 #include "lib/system/display_detection.h"
 #include "lib/system/system_helpers.h"
-#include "pc/machine.h"
 #include "runtime/runtime.h"
 
 namespace apps::frame {
@@ -51,7 +50,9 @@ void ProgramFrame::SetUpScreen(int columns, StartColours colours,
 }
 
 void ProgramFrame::SetTextColumns(int columns) {
-  if (columns == 40 && rt_.machine.video().mode().mode == kMonoText80) columns = 80;
+  std::int16_t mode = 0, page = 0, page_size = 0, rows = 0, cols = 0;
+  sys::GetVideoState(lib_, mode, page, page_size, rows, cols);
+  if (columns == 40 && mode == kMonoText80) columns = 80;
   rt_.console.Width(columns);
 }
 
@@ -83,7 +84,7 @@ void ProgramFrame::PlayFanfare() {
 }
 
 void ProgramFrame::SwitchToText() {
-  if (rt_.machine.video().mode().text) return;
+  if (rt_.graphics.screen_mode() == 0) return;
   rt_.console.SetMode(hercules() ? kBwText80 : kColourText80);
 }
 

@@ -1,7 +1,6 @@
 #include "apps/small/sortquiz/sortquiz.h"
 
 #include "lib/system/display_detection.h"
-#include "pc/machine.h"
 #include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
@@ -342,8 +341,7 @@ void Sortquiz::DrawCellHighlighted() {
 }
 
 void Sortquiz::InvertCell(int row, int item) {
-  auto& video = rt.machine.video();
-  if (video.mode().text) {
+  if (rt.graphics.screen_mode() == 0) {
     // A card without the graphics screen: the cell in reverse video.
     rt.console.Color(0, 7);
     rt.console.Locate(row, Column(item));
@@ -356,27 +354,9 @@ void Sortquiz::InvertCell(int row, int item) {
   // The cell's 40 x 8 pixels read back and put again inverted.
   const int x0 = (Column(item) - 1) * 8;
   const int y0 = (row - 1) * 8;
-  std::array<std::uint16_t, 40 * 8> image{};
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 40; ++x) {
-      pc::Regs r;
-      r.set_ah(0x0D);
-      r.cx = static_cast<std::uint16_t>(x0 + x);
-      r.dx = static_cast<std::uint16_t>(y0 + y);
-      rt.machine.Int(0x10, r);
-      image[static_cast<std::size_t>(y * 40 + x)] = r.al();
-    }
-  }
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 40; ++x) {
-      pc::Regs r;
-      r.set_ah(0x0C);
-      r.set_al(static_cast<std::uint8_t>(3 - (image[static_cast<std::size_t>(y * 40 + x)] & 3)));
-      r.cx = static_cast<std::uint16_t>(x0 + x);
-      r.dx = static_cast<std::uint16_t>(y0 + y);
-      rt.machine.Int(0x10, r);
-    }
-  }
+  std::vector<std::int16_t> image(rt.graphics.BlockWords(40, 8));
+  rt.graphics.Get(x0, y0, x0 + 39, y0 + 7, image);
+  rt.graphics.Put(x0, y0, image, runtime::PutAction::kPreset);
 }
 
 void Sortquiz::StepCursor(int direction_step) {
