@@ -3,7 +3,6 @@
 
 #include "apps/gas/gas_simulation.h"
 #include "lib/system/system_helpers.h"
-#include "pc/machine.h"
 #include "pc/text/cp437.h"
 #include "runtime/low_level.h"
 #include "runtime/runtime.h"

@@ -6,7 +6,6 @@
 #include "apps/small/shared/clock_wait.h"
 #include "lib/system/display_detection.h"
 #include "lib/system/system_helpers.h"
-#include "pc/machine.h"
 #include "pc/regs.h"
 #include "pc/text/cp437.h"
 #include "runtime/low_level.h"

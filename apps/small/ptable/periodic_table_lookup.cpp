@@ -2,7 +2,6 @@
 
 #include "lib/system/number_picture.h"
 #include "lib/system/system_helpers.h"
-#include "pc/machine.h"
 #include "pc/text/cp437.h"
 #include "runtime/errors.h"
 #include "runtime/graphics/graphics.h"
