@@ -19,12 +19,12 @@ using FileInfoRecord = std::array<std::int16_t, 9>;
 
 void ChangeDir(Library& lib, const std::string& path);
 void MakeDir(Library& lib, const std::string& path);
-// -1 when a file (attributes 0x27) matches the specification, else 0.
-std::int16_t FileExists(Library& lib, const std::string& spec);
-std::int16_t FileCount(Library& lib, const std::string& spec);
+// -1 when a file (attributes 0x27) matches the search path, else 0.
+std::int16_t FileExists(Library& lib, const std::string& path_spec);
+std::int16_t FileCount(Library& lib, const std::string& path_spec);
 // Subdirectories whose attribute is exactly 0x10 (DirCount) or has 0x10 (DirCountAll).
-std::int16_t DirCount(Library& lib, const std::string& spec);
-std::int16_t DirCountAll(Library& lib, const std::string& spec);
+std::int16_t DirCount(Library& lib, const std::string& path_spec);
+std::int16_t DirCountAll(Library& lib, const std::string& path_spec);
 // "\" and the drive's current directory ("\TBX"); "" on failure.
 std::string GetDir(Library& lib, const std::string& drive);
 // The character code of the current drive letter ("A" = 65).
@@ -39,14 +39,14 @@ void GetDiskInfo(Library& lib, const std::string& drive, std::uint16_t& bytes_pe
                  std::uint16_t& total_clusters);
 std::int32_t DiskSize(Library& lib, const std::string& drive);
 std::int32_t DiskFree(Library& lib, const std::string& drive);
-// Element 0 holds the specification; elements 1, 2, ... receive the names (each element at
+// Element 0 holds the search path; elements 1, 2, ... receive the names (each element at
 // least 12 characters long; ReadFileList: lines of 37 characters).
 void ReadDirNames(Library& lib, std::vector<std::string>& list);
 void ReadFileList(Library& lib, std::vector<std::string>& list);
 // The names, blank-padded to 12, back to back in `buffer` (never beyond its length).
-void ReadDirNamesFar(Library& lib, const std::string& spec, std::string& buffer);
-void ReadFileNamesFar(Library& lib, const std::string& spec, std::string& buffer);
-void GetFileInfo(Library& lib, const std::string& spec, FileInfoRecord& record);
+void ReadDirNamesFar(Library& lib, const std::string& path_spec, std::string& buffer);
+void ReadFileNamesFar(Library& lib, const std::string& path_spec, std::string& buffer);
+void GetFileInfo(Library& lib, const std::string& path_spec, FileInfoRecord& record);
 // The volume label's 11 characters as stored, or "".
 std::string GetVolumeLabel(Library& lib, const std::string& drive);
 // Copies source to target through `buffer` (longer than 64 characters); `stage` tells how
