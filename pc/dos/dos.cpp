@@ -1132,10 +1132,12 @@ std::string LabelAsName(const std::string& label) {
 }
 }  // namespace
 
-std::uint16_t Dos::FindFirst(std::string_view spec, std::uint8_t attributes, FindBlock& block) {
+std::uint16_t Dos::FindFirst(std::string_view path_spec, std::uint8_t attributes,
+                             FindBlock& block) {
   Charge();
   Resolved r;
-  if (auto err = Resolve(spec, r, true)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (auto err = Resolve(path_spec, r, true))
+    return err == kInvalidDrive ? Fail(kPathNotFound) : err;
   if (r.fcb.empty()) return Fail(kFileNotFound);  // a directory alone names no entry
   auto search = std::make_unique<Search>();
   Drive* d = drive(r.drive);

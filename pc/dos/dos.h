@@ -201,7 +201,8 @@ class Dos {
   std::uint16_t DeviceInfo(std::uint16_t handle, std::uint16_t& info);
 
   // --- Searches -------------------------------------------------------------------------
-  std::uint16_t FindFirst(std::string_view spec, std::uint8_t attributes, dos::FindBlock& block);
+  std::uint16_t FindFirst(std::string_view path_spec, std::uint8_t attributes,
+                          dos::FindBlock& block);
   std::uint16_t FindNext(dos::FindBlock& block);
   // The FCB volume-label search of service 0x11 with an extended FCB of attribute 8:
   // `drive` 0 = current, 1 = A:; the label's 11 characters as stored.

@@ -583,21 +583,21 @@ void Shell::Type(const std::string& arg) {
 }
 
 void Shell::Dir(const std::string& arg) {
-  std::string spec = arg.empty() ? "*.*" : arg;
+  std::string path_spec = arg.empty() ? "*.*" : arg;
   int d = dos_.CurrentDrive();
-  if (spec.size() >= 2 && spec[1] == ':') d = dos::UpperChar(spec[0]) - 'A';
+  if (path_spec.size() >= 2 && path_spec[1] == ':') d = dos::UpperChar(path_spec[0]) - 'A';
   if (d < 0 || d >= dos_.DriveCount()) {
     Print("Invalid drive specification\r\n");
     return;
   }
   // A directory named alone lists its contents.
   std::uint8_t attr;
-  if (spec.back() == '\\' || spec.back() == ':') {
-    spec += "*.*";
-  } else if (dos_.GetAttributes(spec, attr) == 0 && (attr & dos::kDirectory)) {
-    spec += "\\*.*";
-  } else if (spec.substr(spec.find_last_of("\\:") + 1).find('.') == std::string::npos) {
-    spec += ".*";
+  if (path_spec.back() == '\\' || path_spec.back() == ':') {
+    path_spec += "*.*";
+  } else if (dos_.GetAttributes(path_spec, attr) == 0 && (attr & dos::kDirectory)) {
+    path_spec += "\\*.*";
+  } else if (path_spec.substr(path_spec.find_last_of("\\:") + 1).find('.') == std::string::npos) {
+    path_spec += ".*";
   }
   std::string label;
   const char letter = static_cast<char>('A' + d);
@@ -609,8 +609,8 @@ void Shell::Dir(const std::string& arg) {
   } else {
     Print(std::string("\r\n Volume in drive ") + letter + " has no label\r\n");
   }
-  std::string dir_part = spec.substr(0, spec.find_last_of("\\:") + 1);
-  if (spec.find_last_of("\\:") == std::string::npos) dir_part.clear();
+  std::string dir_part = path_spec.substr(0, path_spec.find_last_of("\\:") + 1);
+  if (path_spec.find_last_of("\\:") == std::string::npos) dir_part.clear();
   std::string full;
   {
     std::string rel = dir_part;
@@ -629,7 +629,7 @@ void Shell::Dir(const std::string& arg) {
   dos::FindBlock b;
   int files = 0;
   std::uint64_t bytes = 0;
-  for (auto err = dos_.FindFirst(spec, dos::kDirectory, b); err == 0; err = dos_.FindNext(b)) {
+  for (auto err = dos_.FindFirst(path_spec, dos::kDirectory, b); err == 0; err = dos_.FindNext(b)) {
     const std::string n = b.name();
     std::string base = n, ext;
     if (n != "." && n != "..") {

@@ -50,10 +50,10 @@ struct DosMachine {
     dos->Close(h);
     return err ? err : (n == text.size() ? 0 : 0xFFFF);
   }
-  std::vector<std::string> Find(const std::string& spec, std::uint8_t attr) {
+  std::vector<std::string> Find(const std::string& path_spec, std::uint8_t attr) {
     std::vector<std::string> names;
     dos::FindBlock b;
-    for (auto err = dos->FindFirst(spec, attr, b); err == 0; err = dos->FindNext(b))
+    for (auto err = dos->FindFirst(path_spec, attr, b); err == 0; err = dos->FindNext(b))
       names.push_back(b.name());
     return names;
   }
