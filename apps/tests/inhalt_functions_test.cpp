@@ -20,19 +20,15 @@ namespace fs = std::filesystem;
 using inhalt_test::Cells;
 using inhalt_test::kChapter0;
 using inhalt_test::kChapter1;
+using inhalt_test::Menu;
 using inhalt_test::MenuOpen;
 using inhalt_test::PackageOptions;
 using inhalt_test::PackageRun;
 using inhalt_test::RunPackage;
 using inhalt_test::ScreenHas;
+using inhalt_test::Shows;
 using inhalt_test::Step;
 
-std::function<bool(pc::Machine&)> Menu(const std::string& status = kChapter0) {
-  return [status](pc::Machine& m) { return MenuOpen(m, status); };
-}
-std::function<bool(pc::Machine&)> Shows(const std::string& text) {
-  return [text](pc::Machine& m) { return ScreenHas(m, text); };
-}
 const Step kQuit{"quit", Menu(), "{End}{Enter}"};
 const Step kQuitFromChapter1{"quit from chapter 1", Menu(kChapter1), "{Left}{End}{Enter}"};
 

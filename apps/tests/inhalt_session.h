@@ -63,4 +63,16 @@ std::string RunningProgram(pc::Machine& m);
 inline const std::string kChapter0 = " QV   - Utilities";
 inline const std::string kChapter1 = " KP01 - KESTRIN";
 
+// What a step waits for: inhalt's menu with a chapter's status line, a text on the screen, a
+// program running.
+inline std::function<bool(pc::Machine&)> Menu(const std::string& status = kChapter0) {
+  return [status](pc::Machine& m) { return MenuOpen(m, status); };
+}
+inline std::function<bool(pc::Machine&)> Shows(const std::string& text) {
+  return [text](pc::Machine& m) { return ScreenHas(m, text); };
+}
+inline std::function<bool(pc::Machine&)> Running(const std::string& program) {
+  return [program](pc::Machine& m) { return RunningProgram(m) == program; };
+}
+
 }  // namespace inhalt_test

@@ -16,22 +16,16 @@ namespace {
 using inhalt_test::Cells;
 using inhalt_test::kChapter0;
 using inhalt_test::kChapter1;
+using inhalt_test::Menu;
 using inhalt_test::MenuOpen;
 using inhalt_test::PackageOptions;
 using inhalt_test::PackageRun;
+using inhalt_test::Running;
 using inhalt_test::RunPackage;
 using inhalt_test::ScreenHas;
+using inhalt_test::Shows;
 using inhalt_test::Step;
 
-std::function<bool(pc::Machine&)> Menu(const std::string& status = kChapter0) {
-  return [status](pc::Machine& m) { return MenuOpen(m, status); };
-}
-std::function<bool(pc::Machine&)> Shows(const std::string& text) {
-  return [text](pc::Machine& m) { return ScreenHas(m, text); };
-}
-std::function<bool(pc::Machine&)> Running(const std::string& program) {
-  return [program](pc::Machine& m) { return inhalt_test::RunningProgram(m) == program; };
-}
 const Step kQuit{"quit from the menu", Menu(), "{End}{Enter}"};
 
 // What it takes to reach each launch of this system from chapter 0, item 1, and to end the
