@@ -38,8 +38,14 @@ TEST(SchemeParser, SymbolCounts) {
       {"Fe+3 ", {{"Fe", 1}, {"+", 3}}},
       {"Fe+++ ", {{"Fe", 1}, {"+", 3}}},
       {"Fe3+ ", {{"Fe", 3}, {"+", 1}}},
-      {"H123 ", {{"H", 12}}},           // the third digit is skipped
-      {"2H2O ", {{"H", 2}, {"O", 1}}},  // a leading coefficient is skipped
+      // A count or multiplier is the whole run of digits, up to four.
+      {"H123 ", {{"H", 123}}},
+      {"C51H104 ", {{"C", 51}, {"H", 104}}},
+      {"H1234O ", {{"H", 1234}, {"O", 1}}},
+      {"(NH4)123 ", {{"N", 123}, {"H", 492}}},
+      {"[Fe(CN)6]104 ", {{"Fe", 104}, {"C", 624}, {"N", 624}}},
+      {"(OH)012345 ", {{"O", 1}, {"H", 1}}},  // a multiplier starting with 0 is 1, the rest skipped
+      {"2H2O ", {{"H", 2}, {"O", 1}}},        // a leading coefficient is skipped
       {"(OH) ", {{"O", 1}, {"H", 1}}},
       {"(OH)0 ", {{"O", 1}, {"H", 1}}},
       {"(OH)10 ", {{"O", 10}, {"H", 10}}},
@@ -65,7 +71,8 @@ TEST(SchemeParser, SymbolCounts) {
 }
 
 TEST(SchemeParser, MalformedAndOverflow) {
-  for (const char* bad : {"h2o ", "Abc ", "Ca(OH ", "()2 ", "[Fe ", "Na. ", "Al2*S3 "}) {
+  for (const char* bad : {"h2o ", "Abc ", "Ca(OH ", "()2 ", "[Fe ", "Na. ", "Al2*S3 ", "H12345 ",
+                          "C6H12345O6 ", "(OH)12345 ", "[Fe(CN)6]10000 "}) {
     SymbolCountTable table;
     EXPECT_EQ(ParseSubstanceFormula(bad, 1, table), ParseResult::kMalformed) << bad;
   }
@@ -140,6 +147,7 @@ TEST(BalanceMatrix, Schemes) {
       {{"NaOH", "H2SO4"}, {"Na2SO4", "H2O"}, SolveOutcome::kSolved, {2, 1, 1, 2}},
       {{"Ca(OH)2", "H3PO4"}, {"Ca3(PO4)2", "H2O"}, SolveOutcome::kSolved, {3, 2, 1, 6}},
       {{"AgNO3", "NaCl"}, {"AgCl", "NaNO3"}, SolveOutcome::kSolved, {1, 1, 1, 1}},
+      {{"C51H104", "O2"}, {"CO2", "H2O"}, SolveOutcome::kSolved, {1, 77, 51, 52}},
       {{"K4[Fe(CN)6]", "H2SO4", "H2O"},
        {"K2SO4", "FeSO4", "(NH4)2SO4", "CO"},
        SolveOutcome::kSolved,
@@ -150,6 +158,8 @@ TEST(BalanceMatrix, Schemes) {
       {{"H2"}, {"O2"}, SolveOutcome::kNoSolution, {}},  // cannot balance
       {{"Na"}, {"Cl"}, SolveOutcome::kNoSolution, {}},
       {{"C101H2"}, {"C"}, SolveOutcome::kNoSolution, {}},  // a factor above 100 (H ignored)
+      // Tristearin needs the factor 110.
+      {{"C57H110O6", "O2"}, {"CO2", "H2O"}, SolveOutcome::kNoSolution, {}},
   };
   for (const auto& c : cases) {
     for (double seed : {0.0, 1.0, 37.5, 60000.0}) {

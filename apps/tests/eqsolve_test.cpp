@@ -93,6 +93,13 @@ TEST(Eqsolve, Results) {
       {{"C4H10", "O2"},
        {"CO2", "H2O"},
        {{5, "           2 C H   + 13 O"}, {11, "           8 CO  + 10 H O"}}},
+      // Counts of three digits (a paraffin wax).
+      {{"C51H104", "O2"},
+       {"CO2", "H2O"},
+       {{5, "           C  H    + 77 O"},
+        {6, "            51 104       2"},
+        {11, "          51 CO  + 52 H O"},
+        {12, "               2       2"}}},
       // Lines too long to centre are written in pieces of a whole row.
       {{"K4Fe(CN)6", "KMnO4", "H2SO4"},
        {"KHSO4", "MnSO4", "HNO3", "CO2", "H2O", "Fe2(SO4)3"},
@@ -163,6 +170,9 @@ TEST(Eqsolve, Errors) {
        {" Nicht lösbar !", "", " Fehler - Evtl. Eingabefehler"},
        true},
       {SchemeKeys({"H2"}, {"O2"}), {" Fehler - Evtl. Eingabefehler"}, true},
+      // Tristearin needs a factor above 100; a count of five digits is refused.
+      {SchemeKeys({"C57H110O6", "O2"}, {"CO2", "H2O"}), {" Fehler - Evtl. Eingabefehler"}, true},
+      {SchemeKeys({"H12345", "O2"}, {"H2O"}), {" Fehler - Evtl. Eingabefehler"}, true},
       {SchemeKeys({""}, {"H2"}),
        {"Zuwenig Daten", "", "", "       Bitte Leertaste Drücken!"},
        false},

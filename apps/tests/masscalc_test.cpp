@@ -59,6 +59,7 @@ TEST(Masscalc, MolmasseResults) {
       {"2Ca(OH)2{Enter}", {{3, "H  O  Ca"}, {4, "  2  2"}, {6, "MOLMASSE: 74.09 g"}}},
       {"2Ca(OH){Enter}", {{3, "H O Ca"}, {6, "MOLMASSE: 57.09 g"}}},
       {"2C10H22{Enter}", {{3, "H   C"}, {4, "  22  10"}}},
+      {"2C57H110O6{Enter}", {{3, "H    C   O"}, {4, "  110  57  6"}}},
       {"2Fe0.5{Enter}", {{3, "Fe"}, {4, "   .5"}, {6, "MOLMASSE: 27.92 g"}}},
       {"2JO3{Enter}", {{3, "O  I"}, {4, "  3"}}},
       // One atom in all: no new screen, the table follows the entry.

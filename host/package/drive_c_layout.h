@@ -3,7 +3,9 @@
 // folder of the user's on first use so that high scores and menu pages persist.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace pc {
 class ProgramRegistry;
@@ -16,9 +18,17 @@ namespace host {
 std::string BuildDriveC(const std::string& source_root, const std::string& manifest_path,
                         const std::string& target, const pc::ProgramRegistry& programs);
 
+// Writes the whole of the file `from` as the new file `to`; false, with `ec` set, when it cannot.
+using FileCopy =
+    std::function<bool(const std::string& from, const std::string& to, std::error_code& ec)>;
+bool CopyWholeFile(const std::string& from, const std::string& to, std::error_code& ec);
+
 // Copies every file of `template_dir` that `user_dir` does not have yet (never overwriting
-// what the user's drive holds); returns an error text or "".
-std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir);
+// what the user's drive holds); returns an error text or "". Each file gets its name only when
+// it is complete, so that starts at the same time may copy together and a start that was
+// interrupted leaves nothing partial for the next one, which copies what is still missing.
+std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir,
+                             const FileCopy& copy = CopyWholeFile);
 
 // The folder of the user's drive C: $TBX_HOME, or $XDG_DATA_HOME/tbx/C, or ~/.local/share/tbx/C.
 std::string UserDriveCFolder();

@@ -1,10 +1,15 @@
 #include "host/package/drive_c_layout.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "pc/program.h"
 #include "pc/settings.h"
@@ -23,6 +28,24 @@ std::string Read(const fs::path& p) {
 void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+// Every file below `dir`, by its relative path, with its contents.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = Read(entry);
+  }
+  return files;
+}
+
+// A small package: files at the top and in nested folders.
+void WriteTemplate(const fs::path& dir) {
+  Write(dir / "AUTOEXEC.BAT", "MORV\r\n");
+  Write(dir / "TBX/INHALT.EXE", "inhalt program\r\n");
+  Write(dir / "TBX/EWIGBEST.LST", "default\r\n");
+  Write(dir / "TBX/KP01/SEITE1.DAT", "first page, all of it\r\n");
+  Write(dir / "TBX/KP01/SEITE2.DAT", "second page, all of it\r\n");
 }
 
 class DriveCLayout : public ::testing::Test {
@@ -70,6 +93,104 @@ TEST_F(DriveCLayout, UserDriveKeepsItsFilesAndGetsNewOnes) {
   EXPECT_EQ(Read(root / "user/TBX/EWIGBEST.LST"), "pupil scores\r\n");
   EXPECT_EQ(Read(root / "user/TBX/NEW.EXE"), "new\r\n");
   EXPECT_NE(host::CopyMissingFiles((root / "missing").string(), (root / "user").string()), "");
+}
+
+// A first start that stops part-way through the third file (the disk full, or the process
+// killed) leaves only whole files under names DOS can see, and the next start completes the copy
+// and clears away what the killed one left.
+TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
+  struct Stop {};
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "disk full");
+    const fs::path package = root / "template";
+    const fs::path user = root / (killed ? "killed" : "full");
+    WriteTemplate(package);
+    int copied = 0;
+    auto stopping = [&](const std::string& from, const std::string& to, std::error_code& ec) {
+      if (++copied < 3) return host::CopyWholeFile(from, to, ec);
+      const std::string text = Read(from);
+      Write(to, text.substr(0, text.size() / 2));
+      if (killed) throw Stop{};
+      ec = std::make_error_code(std::errc::no_space_on_device);
+      return false;
+    };
+    if (killed) {
+      EXPECT_THROW(host::CopyMissingFiles(package.string(), user.string(), stopping), Stop);
+    } else {
+      EXPECT_NE(host::CopyMissingFiles(package.string(), user.string(), stopping), "");
+    }
+    const auto whole = Tree(package);
+    int seen = 0;
+    for (const auto& [path, text] : Tree(user)) {
+      if (fs::path(path).filename().string().starts_with(".")) {
+        // Left by the killed start; it grows old.
+        fs::last_write_time(user / path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        continue;
+      }
+      EXPECT_EQ(text, whole.at(path)) << path;
+      ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
+    EXPECT_EQ(Tree(user), whole);
+  }
+}
+
+// A file that another start, or the user, puts in place while this start copies it stays as
+// it is, and is no error.
+TEST_F(DriveCLayout, AFileThatAppearsMeanwhileIsKept) {
+  WriteTemplate(root / "template");
+  const fs::path user = root / "user";
+  int calls = 0;
+  auto racing = [&](const std::string& from, const std::string& to, std::error_code& ec) {
+    if (++calls == 1) {
+      // Another start runs to the end meanwhile; then the pupil edits a file.
+      EXPECT_EQ(host::CopyMissingFiles((root / "template").string(), user.string()), "");
+      Write(user / "TBX/EWIGBEST.LST", "pupil scores\r\n");
+    }
+    return host::CopyWholeFile(from, to, ec);
+  };
+  ASSERT_EQ(host::CopyMissingFiles((root / "template").string(), user.string(), racing), "");
+  auto expected = Tree(root / "template");
+  expected["TBX/EWIGBEST.LST"] = "pupil scores\r\n";
+  EXPECT_EQ(Tree(user), expected);
+}
+
+// Several tbx started at once on a fresh folder all reach the menu on a whole drive C.
+TEST_F(DriveCLayout, StartsAtOnceOnAFreshFolderAllReachTheMenu) {
+  const std::string tbx = std::string(TBX_BINARY_DIR) + "/host/tbx";
+  const fs::path package = fs::path(TBX_BINARY_DIR) / "package" / "C";
+  for (int round = 0; round < 3; ++round) {
+    const fs::path home = root / ("home" + std::to_string(round));
+    std::vector<pid_t> starts;
+    for (int i = 0; i < 8; ++i) {
+      const std::string screen =
+          (root / ("screen" + std::to_string(round) + "-" + std::to_string(i))).string();
+      const pid_t pid = fork();
+      if (pid == 0) {
+        setenv("TBX_HOME", home.c_str(), 1);
+        unsetenv("TBX_PACKAGE_DIR");
+        execl(tbx.c_str(), tbx.c_str(), "--frontend", "headless", "--keys",
+              "{wait 5}{Esc}{Esc}{wait 20}", "--screen", screen.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      starts.push_back(pid);
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      int status = 0;
+      waitpid(starts[i], &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start " << i << " " << status;
+      const std::string screen =
+          Read(root / ("screen" + std::to_string(round) + "-" + std::to_string(i)));
+      EXPECT_NE(screen.find("QV-Arbeitsgruppe Chemie - TBX-Software"), std::string::npos)
+          << "start " << i << "\n"
+          << screen;
+    }
+    auto user = Tree(home);
+    for (const auto& [path, text] : Tree(package)) EXPECT_EQ(user[path], text) << path;
+  }
 }
 
 TEST_F(DriveCLayout, PrepareUserDriveMakesItDriveC) {

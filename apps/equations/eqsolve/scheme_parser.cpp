@@ -17,12 +17,16 @@ int DigitValue(char c) {
   return IsDigit(c) ? c - '0' : 0;
 }
 
-// The multiplier of a group from the two characters after its closing bracket: one digit, or
-// two when the second is a digit too ("10" counts as ten, a lone "0" as one).
-double GroupMultiplier(char d1, char d2) {
-  if (DigitValue(d1) == 0) return 1;
-  if (DigitValue(d2) == 0 && d2 != '0') return DigitValue(d1);
-  return DigitValue(d1) * 10 + DigitValue(d2);
+// Longer counts are not chemistry but typing errors, refused rather than shown as balanced.
+constexpr int kMaxCountDigits = 4;
+
+// The whole run of digits from position `i` as a number; `digits` is how many there were.
+template <typename At>
+double DigitRun(const At& at, int i, int& digits) {
+  double value = 0;
+  for (digits = 0; IsDigit(at(i + digits)); ++digits)
+    value = value * 10 + DigitValue(at(i + digits));
+  return value;
 }
 
 }  // namespace
@@ -59,13 +63,18 @@ ParseResult ParseSubstanceFormula(const std::string& formula, double sign,
   double round_multiplier = 1;
   double square_multiplier = 1;
 
-  // The multiplier of the group opened at `i`: from its first closing bracket at i + 2 or later.
+  // The multiplier of the group opened at `i`: the number after its first closing bracket at
+  // i + 2 or later. None, or a "0" (whatever follows it), multiplies by 1; the digits after the
+  // bracket are skipped later as stray digits. False without a closing bracket or for a number
+  // too long.
   auto open_group = [&](int i, char closing, double& multiplier) {
     for (int j = i + 2; j <= last; ++j) {
-      if (at(j) == closing) {
-        multiplier = GroupMultiplier(at(j + 1), at(j + 2));
-        return true;
-      }
+      if (at(j) != closing) continue;
+      multiplier = 1;
+      if (DigitValue(at(j + 1)) == 0) return true;
+      int digits = 0;
+      multiplier = DigitRun(at, j + 1, digits);
+      return digits <= kMaxCountDigits;
     }
     return false;
   };
@@ -92,12 +101,10 @@ ParseResult ParseSubstanceFormula(const std::string& formula, double sign,
       }
       double count = 1;
       if (IsDigit(next)) {
-        ++i;
-        count = DigitValue(next);
-        if (IsDigit(at(i + 1))) {
-          ++i;
-          count = count * 10 + DigitValue(at(i));
-        }
+        int digits = 0;
+        count = DigitRun(at, i + 1, digits);
+        if (digits > kMaxCountDigits) return ParseResult::kMalformed;
+        i += digits;
       } else if (!(IsCapital(next) || next == '+' || next == '-' || next == '(' || next == ')' ||
                    next == '[' || next == ']' || next == ' ')) {
         return ParseResult::kMalformed;

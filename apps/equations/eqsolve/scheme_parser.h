@@ -2,8 +2,8 @@
 // becomes signed symbol counts in the scheme's symbol table.
 //
 // Notation: element symbols (a capital and an optional small letter) and the charge signs "+"
-// and "-", each followed by an optional count of one or two digits; "( )" and "[ ]" groups
-// with a multiplier of one or two digits after the closing bracket. The two kinds of group are
+// and "-", each followed by an optional count of up to four digits; "( )" and "[ ]" groups
+// with a multiplier of up to four digits after the closing bracket. The two kinds of group are
 // independent and do not nest within their kind (K4[Fe(CN)6]). Stray digits are skipped.
 #pragma once
 
