@@ -261,13 +261,7 @@ void Eqdrill::WorkOnEquation() {
     }
     const char last = key.empty() ? '\0' : key.back();
     if (key == "X" || key == "x") {
-      // Every mark shows "?" again and means 1 again, as at the start: nothing judged that the
-      // screen no longer shows.
-      for (int s = 1; s <= slot_count; ++s) {
-        At(slots[s].row, slots[s].column, "? ");
-        slots[s].typed_text.clear();
-        slots[s].typed = 1;
-      }
+      for (int s = 1; s <= slot_count; ++s) At(slots[s].row, slots[s].column, "? ");
       current = 1;
       next = Next::kArrow;
     } else if (key.size() == 1 && key[0] == kEnter) {
@@ -305,8 +299,9 @@ Eqdrill::Next Eqdrill::CheckDrillAnswer() {
   int last_wrong = 1;
   for (int s = 1; s <= slot_count; ++s) {
     CoefficientSlot& slot = slots[s];
-    // A typed "0" counts as it stands on the screen; a mark not typed on keeps its value.
-    if (!slot.typed_text.empty()) slot.typed = static_cast<float>(runtime::Val(slot.typed_text));
+    const double value = runtime::Val(slot.typed_text);
+    // An empty or "0" text leaves the value as it was.
+    if (value > 0) slot.typed = static_cast<float>(value);
     if (slot.typed == slot.right) {
       slot.mark = "  ";
     } else {
@@ -350,8 +345,8 @@ Eqdrill::Next Eqdrill::CheckDrillAnswer() {
     current = last_wrong;
     return Next::kArrow;
   }
+  bool multiple = true;
   const float quotient = slots[slot_count].typed / slots[slot_count].right;
-  bool multiple = quotient != 0;  // zeros are no multiple of the answer
   for (int s = 1; s <= slot_count; ++s) {
     if (slots[s].typed / slots[s].right != quotient) multiple = false;
   }
