@@ -141,8 +141,16 @@ void Video::SetMode(std::uint8_t mode_byte) {
   const bool mono = mode == 7 || mode == 0x0F;
   m.Write16(bda::kSegment, bda::kCursorShape, mono ? 0x0B0C : 0x0607);
   m.Write8(bda::kSegment, bda::kActivePage, 0);
-  const bool mono_crtc = model_.mono_crtc || mode == 7;
+  // A VGA moves its CRTC with the mode and, as its BIOS does, makes the equipment word's
+  // display bits follow, so that programs reading either find the screen the mode shows.
+  const bool vga = model_.kind == AdapterKind::kVga;
+  const bool mono_crtc = vga ? (mode == 7 || mode == 0x0F) : (model_.mono_crtc || mode == 7);
   m.Write16(bda::kSegment, bda::kCrtcBase, mono_crtc ? 0x3B4 : 0x3D4);
+  if (vga) {
+    const std::uint16_t equipment = m.Read16(bda::kSegment, bda::kEquipment);
+    m.Write16(bda::kSegment, bda::kEquipment,
+              static_cast<std::uint16_t>((equipment & ~0x0030) | (mono_crtc ? 0x0030 : 0x0020)));
+  }
   m.Write8(bda::kSegment, bda::kRows, static_cast<std::uint8_t>(info.rows - 1));
   m.Write16(bda::kSegment, bda::kCharHeight,
             info.text ? model_.char_height : (info.height >= 350 ? 14 : 8));
