@@ -2,6 +2,7 @@
 // a card lacks a mode (no 40 columns on a monochrome card, no 320x200 screen on a Hercules).
 #include <gtest/gtest.h>
 
+#include "apps/tests/inhalt_session.h"
 #include "apps/tests/program_session.h"
 
 namespace {
@@ -34,6 +35,48 @@ TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
   EXPECT_EQ(run.final_mode, 7);
   EXPECT_EQ(run.Attr(12, 32), "70");
   EXPECT_EQ(run.Attr(12, 2), "07");
+}
+
+}  // namespace
+
+namespace {
+
+using inhalt_test::Menu;
+using inhalt_test::PackageRun;
+using inhalt_test::Running;
+using inhalt_test::RunPackage;
+using inhalt_test::Step;
+
+constexpr const char* kEveryAdapter[] = {
+    "mda",       "hercules", "cga",    "ega-mono",          "ega", "vga-mono", "vga",
+    "mcga-mono", "mcga",     "ega200", "vga-mono-on-colour"};
+
+const Step kQuitInhalt{"quit", Menu(), "{End}{Enter}"};
+
+TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterALaunchedProgram) {
+  for (const char* adapter : kEveryAdapter) {
+    const std::vector<Step> steps = {
+        {"menu after the title picture", Menu(), "{Left}{Left}{Left}{Left}{Enter}"},
+        {"masscalc: end", Running("masscalc"), "3"},
+        {"menu after masscalc", Menu(), kQuitInhalt.keys}};
+    // The script's wait keeps the run going through the picture, which takes no key.
+    PackageRun run =
+        RunPackage(steps, {.settings = {{"adapter", adapter}}, .script = "{wait 400}"});
+    EXPECT_TRUE(run.unfinished.empty()) << adapter << ": " << run.unfinished.front();
+  }
+}
+
+TEST(InhaltOnEveryAdapter, MenuWhenStartedAsTheProgramInItsDirectory) {
+  for (const char* adapter : kEveryAdapter) {
+    for (const std::uint16_t mailbox : {0x0000, 0x0202}) {  // with and without the picture
+      PackageRun run =
+          RunPackage({kQuitInhalt}, {.mailbox = mailbox,
+                                     .settings = {{"adapter", adapter}, {"cd", "C:\\TBX"}},
+                                     .script = "{wait 400}",
+                                     .program = "inhalt"});
+      EXPECT_TRUE(run.unfinished.empty()) << adapter << " with mailbox " << mailbox;
+    }
+  }
 }
 
 }  // namespace
