@@ -25,6 +25,7 @@ using namespace pc::literals;
 namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 350;
+constexpr int kPlanarScreen = 9;  // 640x350, 16 colours
 constexpr std::size_t kPlaneHeader = 7;
 constexpr std::uint16_t kSequencerIndex = 0x3C4;
 constexpr std::uint16_t kSequencerData = 0x3C5;
@@ -67,8 +68,15 @@ void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
 }
 }  // namespace
 
+// The 640x350 screen of the plane files. A card without it ends the program on the run time's
+// illegal function call, reported on the text screen rather than among graphics pixels.
+void Morvkonv::EnterPlanarScreen() {
+  if (!graphics.Available(kPlanarScreen)) TextMode();
+  graphics.Screen(kPlanarScreen);
+}
+
 void Morvkonv::LoadPlaneGraphic(const std::string& name) {
-  graphics.Screen(9);
+  graphics.Screen(kPlanarScreen);
   rt.console.Resync();
   static constexpr const char* kExtensions[4] = {".pie", ".GRN", ".RED", ".INT"};
   for (int plane = 0; plane < 4; ++plane) {
@@ -90,7 +98,7 @@ void Morvkonv::ConvertGraphicToPcx() {
   // The mouse reset of the mode switch hides the pointer already; hiding it once more would
   // leave it hidden after the one show on the way back.
   SetGraphicsMode();
-  graphics.Screen(9);
+  EnterPlanarScreen();
   LoadPlaneGraphic(name);
   for (std::int16_t y = 0; y < kHeight; ++y) {
     for (std::int16_t x = 0; x < kWidth; ++x) {
@@ -131,7 +139,7 @@ bool Morvkonv::ScanGraphicColours() {
   if (chosen == 0) return false;
   sys::MouseHide(lib);
   SetGraphicsMode();
-  graphics.Screen(9);
+  EnterPlanarScreen();
   LoadPlaneGraphic(name);
   colours.count = 1;
   colours.source[1] = sys::GetPixel(lib, 0, 0);

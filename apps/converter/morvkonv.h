@@ -41,6 +41,7 @@ class Morvkonv {
   void TextMode();
 
   // Graphic to PCX and the colour translation.
+  void EnterPlanarScreen();
   void LoadPlaneGraphic(const std::string& name);
   void ConvertGraphicToPcx();
   void ConversionOptions();

@@ -103,27 +103,22 @@ void GasSimulation::ShowTitleScreen() {
 }
 
 bool GasSimulation::EnterGraphicsScreen() {
-  if (display_type_code_ == frame::kHercules) {
-    sys::SetBwTextMode(lib_);
-    // The 320x200 screen needs a card that emulates the CGA. Without it the program stays
-    // at its menu with a low tone instead of ending on an illegal function call.
-    bool failed = false;
-    runtime::Graphics probe(rt_.machine, [&failed](int) { failed = true; });
-    probe.Screen(1);
-    if (failed) {
-      RestoreHerculesText();
-      Tone(60, 3);
-      return false;
-    }
-  } else {
-    graphics_.Screen(1);
-    if (!mono_) {
-      // Only an EGA or VGA has palette registers; a CGA keeps the mode's colours.
-      runtime::Graphics palette(rt_.machine, [](int) {});
-      palette.Palette(0, 11);
-      palette.Palette(3, 1);
-      palette.Palette(1, newer() ? 12 : 0);
-    }
+  if (display_type_code_ == frame::kHercules) sys::SetBwTextMode(lib_);
+  // The 320x200 screen needs a colour card (or a Hercules card that emulates the CGA).
+  // Without it the program stays at its menu with a low tone instead of ending on an
+  // illegal function call.
+  if (!graphics_.Available(1)) {
+    RestoreHerculesText();
+    Tone(60, 3);
+    return false;
+  }
+  graphics_.Screen(1);
+  if (display_type_code_ != frame::kHercules && !mono_) {
+    // A CGA has no palette and keeps the mode's colours.
+    runtime::Graphics palette(rt_.machine, [](int) {});
+    palette.Palette(0, 11);
+    palette.Palette(3, 1);
+    palette.Palette(1, newer() ? 12 : 0);
   }
   rt_.console.Resync();
   rt_.console.Cls();

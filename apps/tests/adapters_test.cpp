@@ -2,6 +2,9 @@
 // a card lacks a mode (no 40 columns on a monochrome card, no 320x200 screen on a Hercules).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "apps/tests/inhalt_session.h"
 #include "apps/tests/program_session.h"
 
 namespace {
@@ -26,6 +29,74 @@ TEST(TeachingPrograms, RunOnEveryAdapter) {
 
 namespace {
 
+using apps::testing::ProgramRun;
+using apps::testing::RunProgram;
+
+ProgramRun RunOn(const char* program, const std::string& keys, const char* adapter) {
+  return RunProgram(program, keys, {.settings = {{"adapter", adapter}}});
+}
+
+TEST(GraphicsPrograms, RefuseInTextWhereTheCardLacksTheirScreen) {
+  struct Case {
+    const char* program;
+    std::vector<const char*> adapters;
+    const char* needs;
+  };
+  const Case cases[] = {
+      {"ptable", {"mda", "hercules", "cga", "ega-mono", "mcga-mono", "mcga"}, "640x350"},
+      {"eqtutor", {"mda", "hercules", "ega-mono"}, "320x200"},
+  };
+  for (const Case& c : cases) {
+    for (const char* adapter : c.adapters) {
+      const ProgramRun waiting = RunOn(c.program, "", adapter);
+      EXPECT_EQ(waiting.Row(10),
+                std::string("    Dieses Programm braucht den Graphik-Bildschirm ") + c.needs +
+                    (c.needs[0] == '6' ? " mit 16 Farben" : " mit 4 Farben"))
+          << c.program << " on " << adapter;
+      EXPECT_EQ(waiting.Row(13), "    Bitte eine Taste drücken.") << c.program << " on " << adapter;
+      EXPECT_EQ(waiting.result.end_reason, "input used up") << c.program << " on " << adapter;
+      const ProgramRun ended = RunOn(c.program, "x", adapter);
+      EXPECT_EQ(ended.result.exit_status, 0) << c.program << " on " << adapter;
+      EXPECT_EQ(ended.result.end_reason, "program ended") << c.program << " on " << adapter;
+    }
+  }
+}
+
+TEST(GraphicsPrograms, GasSimulationsToneAndMenuAgainWhereTheCardLacksTheirScreen) {
+  // Each graphics choice of the menu, then the menu's end key: only the menu takes it.
+  const std::pair<const char*, std::vector<const char*>> programs[] = {
+      {"discsimv", {"1", "2", "3"}}, {"discsim", {"1", "2"}}};
+  for (const auto& [program, choices] : programs) {
+    const std::string end = std::string(program) == "discsimv" ? "4" : "3";
+    for (const char* adapter : {"mda", "hercules", "ega-mono"}) {
+      for (const char* choice : choices) {
+        const ProgramRun run = RunOn(program, std::string(choice) + "{wait 20}" + end, adapter);
+        const std::string what = std::string(program) + " " + choice + " on " + adapter;
+        EXPECT_EQ(run.result.exit_status, 0) << what;
+        EXPECT_EQ(run.result.end_reason, "program ended") << what;
+        const auto f = run.Frequencies();
+        EXPECT_NE(std::find(f.begin(), f.end(), 60), f.end()) << what;
+      }
+    }
+  }
+}
+
+TEST(GraphicsPrograms, RunWhereTheCardHasTheirScreen) {
+  const std::pair<const char*, std::vector<const char*>> programs[] = {
+      {"ptable", {"vga-mono", "ega200", "vga-mono-on-colour"}},
+      {"eqtutor", {"cga", "vga-mono", "mcga-mono", "mcga"}},
+      {"discsimv", {"cga", "vga-mono", "mcga"}}};
+  for (const auto& [program, adapters] : programs) {
+    for (const char* adapter : adapters) {
+      const std::string keys = std::string(program) == "discsimv" ? "2" : "";
+      const ProgramRun run = RunOn(program, keys, adapter);
+      EXPECT_NE(run.final_mode, 7) << program << " on " << adapter;
+      EXPECT_NE(run.final_mode, 3) << program << " on " << adapter;
+      EXPECT_EQ(run.result.end_reason, "input used up") << program << " on " << adapter;
+    }
+  }
+}
+
 TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
   // The card refuses the 320x200 screen, so the quiz stays on its text screen, where colours
   // are left alone but the cell under the cursor must still stand out.
@@ -34,6 +105,48 @@ TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
   EXPECT_EQ(run.final_mode, 7);
   EXPECT_EQ(run.Attr(12, 32), "70");
   EXPECT_EQ(run.Attr(12, 2), "07");
+}
+
+}  // namespace
+
+namespace {
+
+using inhalt_test::Menu;
+using inhalt_test::PackageRun;
+using inhalt_test::Running;
+using inhalt_test::RunPackage;
+using inhalt_test::Step;
+
+constexpr const char* kEveryAdapter[] = {
+    "mda",       "hercules", "cga",    "ega-mono",          "ega", "vga-mono", "vga",
+    "mcga-mono", "mcga",     "ega200", "vga-mono-on-colour"};
+
+const Step kQuitInhalt{"quit", Menu(), "{End}{Enter}"};
+
+TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterALaunchedProgram) {
+  for (const char* adapter : kEveryAdapter) {
+    const std::vector<Step> steps = {
+        {"menu after the title picture", Menu(), "{Left}{Left}{Left}{Left}{Enter}"},
+        {"masscalc: end", Running("masscalc"), "3"},
+        {"menu after masscalc", Menu(), kQuitInhalt.keys}};
+    // The script's wait keeps the run going through the picture, which takes no key.
+    PackageRun run =
+        RunPackage(steps, {.settings = {{"adapter", adapter}}, .script = "{wait 400}"});
+    EXPECT_TRUE(run.unfinished.empty()) << adapter << ": " << run.unfinished.front();
+  }
+}
+
+TEST(InhaltOnEveryAdapter, MenuWhenStartedAsTheProgramInItsDirectory) {
+  for (const char* adapter : kEveryAdapter) {
+    for (const std::uint16_t mailbox : {0x0000, 0x0202}) {  // with and without the picture
+      PackageRun run =
+          RunPackage({kQuitInhalt}, {.mailbox = mailbox,
+                                     .settings = {{"adapter", adapter}, {"cd", "C:\\TBX"}},
+                                     .script = "{wait 400}",
+                                     .program = "inhalt"});
+      EXPECT_TRUE(run.unfinished.empty()) << adapter << " with mailbox " << mailbox;
+    }
+  }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
   host::SessionOptions options;
   options.frontend = "headless";
   options.keys = o.script;
+  options.program = o.program;
   options.max_seconds = 3600;
   EXPECT_EQ(options.settings.Set("start_time", "10:00:00"), std::nullopt);
   EXPECT_EQ(options.settings.Set("drive.C", run.drive_c.string() + "," + o.drive_options),

@@ -45,7 +45,8 @@ struct PackageOptions {
   std::uint16_t mailbox = 0;  // the display mailbox at power-on
   std::vector<std::pair<std::string, std::string>> settings;
   std::string drive_options = "hard";
-  std::string script;  // the headless key script, besides the steps
+  std::string script;   // the headless key script, besides the steps
+  std::string program;  // started in place of the command interpreter (with the setting "cd")
   std::function<void(const std::filesystem::path&)> prepare;  // edits the drive copy
   std::function<void(pc::Machine&)> before;
   std::function<void(pc::Machine&)> after;

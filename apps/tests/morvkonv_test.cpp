@@ -329,13 +329,16 @@ TEST(Morvkonv, AdapterDecidesTheGraphicsScreens) {
     const char* modes;  // repeats of one mode counted once
   };
   // A VGA with a monochrome display starts in 640x480 two colours and uses the colour code from
-  // then on; screens the adapter lacks end the program.
+  // then on; screens the adapter lacks end the program, with its message on the text screen.
   const Case cases[] = {
       {"vga", 0, " 0x03 0x12 0x10 0x03 0x12 0x10 0x03"},
       {"vga-mono", 0, " 0x07 0x11 0x10 0x07 0x12 0x10 0x07"},
       {"ega", 0, " 0x03 0x10 0x03 0x10 0x03"},
-      {"ega-mono", 3, " 0x07 0x0F"},
+      {"ega-mono", 3, " 0x07 0x0F 0x07"},
       {"cga", 3, " 0x03"},
+      {"mda", 3, " 0x07"},
+      {"hercules", 3, " 0x07"},
+      {"mcga", 3, " 0x03"},
   };
   for (const Case& c : cases) {
     DriveFolder drive;
@@ -347,6 +350,10 @@ TEST(Morvkonv, AdapterDecidesTheGraphicsScreens) {
     EXPECT_EQ(run.result.exit_status, c.exit_status) << c.adapter;
     EXPECT_EQ(ModesSet(run), c.modes) << c.adapter;
     EXPECT_EQ(drive.Exists("MESS1.PCX"), c.exit_status == 0) << c.adapter;
+    if (c.exit_status != 0) {
+      EXPECT_NE(run.result.log.find("error 5 "), std::string::npos) << c.adapter;
+      EXPECT_NE(run.result.screen.find(" 5"), std::string::npos) << c.adapter;
+    }
   }
 }
 

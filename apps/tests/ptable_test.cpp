@@ -183,11 +183,11 @@ TEST(PeriodicTableLookup, DensityUnitOfGasesAndMissingValues) {
 
 namespace {
 
-TEST(PeriodicTableLookup, AnAdapterWithoutTheScreenEndsWithIllegalFunctionCall) {
+TEST(PeriodicTableLookup, AnAdapterWithoutTheScreenRefusesAndEndsCleanly) {
   for (const char* adapter : {"cga", "hercules", "mda"}) {
     const host::SessionResult result = host::RunSession(apps_test::Options("ptable", "x", adapter));
-    EXPECT_EQ(result.exit_status, 3) << adapter;
-    EXPECT_NE(result.log.find("error"), std::string::npos) << adapter;
+    EXPECT_EQ(result.exit_status, 0) << adapter;
+    EXPECT_EQ(result.log.find("error"), std::string::npos) << adapter;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "lib/system/display_detection.h"
 #include "pc/machine.h"
 
 namespace sys {
@@ -74,6 +75,13 @@ void SetVga256Mode(Library& lib, std::int16_t& keep) {
 }
 
 void SetTextMode80(Library& lib, std::int16_t& keep) {
+  // A monochrome text screen (the one the detection found at 0xB000) has its own 80-column
+  // mode; the colour modes would move the screen away from where the text routines write.
+  EnsureDisplayState(lib);
+  if (lib.TextVideoSegment == 0xB000) {
+    SetModeAndRemember(lib, 0x07, keep);
+    return;
+  }
   SetBiosMode(lib, 0x02, keep);
   SetBiosMode(lib, 0x03, keep);
   lib.GraphicsModeByte = 3;

@@ -1,14 +1,17 @@
+#include "pc/machine.h"
+
 #include <gtest/gtest.h>
 
 #include "pc/bios_data.h"
-#include "pc/machine.h"
 #include "pc/text/cp437.h"
 
 using namespace pc::literals;
 
 namespace {
 
-pc::Settings DefaultSettings() { return pc::Settings(); }
+pc::Settings DefaultSettings() {
+  return pc::Settings();
+}
 
 TEST(Memory, OffsetsWrapInsideTheirSegment) {
   pc::Memory m;
@@ -43,6 +46,34 @@ TEST(Machine, MonochromeAdaptersStartInMode7) {
   EXPECT_EQ(m.memory().Read16(0x40, pc::bda::kEquipment) & 0x30, 0x30);
 }
 
+TEST(Machine, AVgaMovesCrtcAndEquipmentBitsWithTheMode) {
+  // A VGA with a monochrome display starts in mode 7; its colour text and graphics modes move
+  // to the colour CRTC, and back. Other adapters keep the equipment word they started with.
+  struct Case {
+    const char* adapter;
+    std::uint8_t mode, crtc;
+    std::uint16_t equipment;
+  };
+  const Case cases[] = {{"vga-mono", 0x03, 0xD4, 0x20}, {"vga-mono", 0x12, 0xD4, 0x20},
+                        {"vga-mono", 0x07, 0xB4, 0x30}, {"vga-mono", 0x0F, 0xB4, 0x30},
+                        {"vga", 0x12, 0xD4, 0x20},      {"ega-mono", 0x0F, 0xB4, 0x30},
+                        {"hercules", 0x07, 0xB4, 0x30}, {"mcga", 0x13, 0xD4, 0x20}};
+  for (const Case& c : cases) {
+    pc::Settings s;
+    ASSERT_FALSE(s.Set("adapter", c.adapter));
+    pc::Machine m(s);
+    pc::Regs r;
+    r.ax = 0x03;  // refused where the adapter has no colour text
+    m.Int(0x10, r);
+    r.ax = c.mode;
+    m.Int(0x10, r);
+    EXPECT_EQ(m.memory().Read8(0x40, pc::bda::kVideoMode), c.mode) << c.adapter;
+    EXPECT_EQ(m.memory().Read8(0x40, pc::bda::kCrtcBase), c.crtc) << c.adapter << " " << +c.mode;
+    m.Int(0x11, r);
+    EXPECT_EQ(r.ax & 0x30, c.equipment) << c.adapter << " " << +c.mode;
+  }
+}
+
 TEST(Machine, KeyboardRingThroughInt16) {
   pc::Machine m(DefaultSettings());
   ASSERT_TRUE(m.keyboard().Push(0x1E61));
@@ -66,7 +97,7 @@ TEST(Machine, KeyboardRingThroughInt16) {
 TEST(Machine, IdlePollsJumpToTheNextTickBusyPollsDoNot) {
   pc::Machine m(DefaultSettings());
   const std::uint32_t t0 = m.ReadTicks();
-  EXPECT_EQ(m.ReadTicks(), t0 + 1);  // nothing happened in between: idle
+  EXPECT_EQ(m.ReadTicks(), t0 + 1);   // nothing happened in between: idle
   m.memory().Write8(0xB800, 0, 'X');  // output makes the next poll busy
   EXPECT_EQ(m.ReadTicks(), t0 + 1);
   m.WaitTicks(5);
@@ -100,7 +131,8 @@ TEST(Machine, TimeLimitHaltsAtTheNextPoll) {
 
 TEST(Cp437, LiteralsAndGlyphs) {
   constexpr std::string_view text = "Größe ä§"_cp;
-  EXPECT_EQ(text, std::string_view("Gr\x94\xE1" "e \x84\x15"));
+  EXPECT_EQ(text, std::string_view("Gr\x94\xE1"
+                                   "e \x84\x15"));
   EXPECT_EQ(pc::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
   EXPECT_EQ(pc::cp437::FromUtf8("\r\n"), "\r\n");
   bool ok = true;

@@ -10,7 +10,9 @@ namespace pc {
 namespace {
 constexpr std::uint64_t kFrameCycles = VirtualClock::kCyclesPerSecond / 60;
 
-bool IsMonoKind(AdapterKind k) { return k == AdapterKind::kMda || k == AdapterKind::kHercules; }
+bool IsMonoKind(AdapterKind k) {
+  return k == AdapterKind::kMda || k == AdapterKind::kHercules;
+}
 }  // namespace
 
 bool LookupMode(std::uint8_t mode, const AdapterModel& model, ModeInfo& info) {
@@ -141,8 +143,16 @@ void Video::SetMode(std::uint8_t mode_byte) {
   const bool mono = mode == 7 || mode == 0x0F;
   m.Write16(bda::kSegment, bda::kCursorShape, mono ? 0x0B0C : 0x0607);
   m.Write8(bda::kSegment, bda::kActivePage, 0);
-  const bool mono_crtc = model_.mono_crtc || mode == 7;
+  // A VGA moves its CRTC with the mode and, as its BIOS does, makes the equipment word's
+  // display bits follow, so that programs reading either find the screen the mode shows.
+  const bool vga = model_.kind == AdapterKind::kVga;
+  const bool mono_crtc = vga ? (mode == 7 || mode == 0x0F) : (model_.mono_crtc || mode == 7);
   m.Write16(bda::kSegment, bda::kCrtcBase, mono_crtc ? 0x3B4 : 0x3D4);
+  if (vga) {
+    const std::uint16_t equipment = m.Read16(bda::kSegment, bda::kEquipment);
+    m.Write16(bda::kSegment, bda::kEquipment,
+              static_cast<std::uint16_t>((equipment & ~0x0030) | (mono_crtc ? 0x0030 : 0x0020)));
+  }
   m.Write8(bda::kSegment, bda::kRows, static_cast<std::uint8_t>(info.rows - 1));
   m.Write16(bda::kSegment, bda::kCharHeight,
             info.text ? model_.char_height : (info.height >= 350 ? 14 : 8));
@@ -234,8 +244,7 @@ void Video::ScrollUp(int lines, int top, int left, int bottom, int right, std::u
     for (int c = left; c <= right; ++c) {
       const std::uint16_t dst = static_cast<std::uint16_t>((r * mode_.columns + c) * 2);
       if (r + lines <= bottom) {
-        const std::uint16_t src =
-            static_cast<std::uint16_t>(((r + lines) * mode_.columns + c) * 2);
+        const std::uint16_t src = static_cast<std::uint16_t>(((r + lines) * mode_.columns + c) * 2);
         m.Write16(seg, dst, m.Read16(seg, src));
       } else {
         m.Write16(seg, dst, static_cast<std::uint16_t>((attr << 8) | ' '));
@@ -258,8 +267,7 @@ void Video::ScrollDown(int lines, int top, int left, int bottom, int right, std:
     for (int c = left; c <= right; ++c) {
       const std::uint16_t dst = static_cast<std::uint16_t>((r * mode_.columns + c) * 2);
       if (r - lines >= top) {
-        const std::uint16_t src =
-            static_cast<std::uint16_t>(((r - lines) * mode_.columns + c) * 2);
+        const std::uint16_t src = static_cast<std::uint16_t>(((r - lines) * mode_.columns + c) * 2);
         m.Write16(seg, dst, m.Read16(seg, src));
       } else {
         m.Write16(seg, dst, static_cast<std::uint16_t>((attr << 8) | ' '));
@@ -296,10 +304,11 @@ void Video::Teletype(std::uint8_t ch, std::uint8_t attr_for_scroll) {
   if (row >= mode_.rows) {
     Memory& m = machine_.memory();
     const std::uint16_t seg = PageSegment(page);
-    std::uint8_t attr = mode_.text
-                            ? m.Read8(seg, static_cast<std::uint16_t>(
-                                               ((mode_.rows - 1) * mode_.columns + col) * 2 + 1))
-                            : attr_for_scroll;
+    std::uint8_t attr =
+        mode_.text
+            ? m.Read8(seg,
+                      static_cast<std::uint16_t>(((mode_.rows - 1) * mode_.columns + col) * 2 + 1))
+            : attr_for_scroll;
     ScrollUp(1, 0, 0, mode_.rows - 1, mode_.columns - 1, attr, page);
     row = mode_.rows - 1;
   }
@@ -465,7 +474,8 @@ std::uint8_t Video::In(std::uint16_t port) {
     std::uint8_t v = extension_->In(port, handled);
     if (handled) return v;
   }
-  const bool colour_card = model_.kind != AdapterKind::kMda && model_.kind != AdapterKind::kHercules;
+  const bool colour_card =
+      model_.kind != AdapterKind::kMda && model_.kind != AdapterKind::kHercules;
   const std::uint64_t phase = machine_.clock().cycles() % kFrameCycles;
   const bool vretrace = phase < kFrameCycles / 20;
   switch (port) {

@@ -22,6 +22,13 @@ struct ScreenMode {
 constexpr ScreenMode kModes[] = {{1, 0x04},  {2, 0x06},  {7, 0x0D},  {8, 0x0E}, {9, 0x10},
                                  {10, 0x0F}, {11, 0x11}, {12, 0x12}, {13, 0x13}};
 
+const ScreenMode* FindScreenMode(int screen) {
+  for (const ScreenMode& s : kModes) {
+    if (s.screen == screen) return &s;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Graphics::Graphics(pc::Machine& machine, ErrorHandler on_error)
@@ -152,12 +159,12 @@ void Graphics::Screen(int mode) {
     foreground_ = 15;
     return;
   }
+  if (!Available(mode)) {
+    Fail(kIllegalFunctionCall);
+    return;
+  }
   if (mode == 3) {
     // Hercules graphics through the card's own ports.
-    if (m.video().model().kind != pc::AdapterKind::kHercules) {
-      Fail(kIllegalFunctionCall);
-      return;
-    }
     static const std::uint8_t kCrtc[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                            0x58, 0x58, 0x02, 0x03, 0x00, 0x00};
     m.Out(0x3BF, 1);
@@ -169,23 +176,23 @@ void Graphics::Screen(int mode) {
     for (std::uint32_t i = 0; i < 0x8000; ++i) m.memory().WriteLinear(0xB0000 + i, 0);
     m.Out(0x3B8, 0x0A);
   } else {
-    const ScreenMode* found = nullptr;
-    for (const ScreenMode& s : kModes) {
-      if (s.screen == mode) found = &s;
-    }
-    pc::ModeInfo info;
-    if (!found || !pc::LookupMode(found->bios_mode, m.video().model(), info)) {
-      Fail(kIllegalFunctionCall);
-      return;
-    }
     pc::Regs r;
-    r.ax = found->bios_mode;
+    r.ax = FindScreenMode(mode)->bios_mode;
     m.Int(0x10, r);
   }
   mode_ = mode;
   foreground_ = max_colour();
   last_x_ = width() / 2;
   last_y_ = height() / 2;
+}
+
+bool Graphics::Available(int mode) const {
+  const pc::AdapterModel& model = machine_.video().model();
+  if (mode == 0) return true;
+  if (mode == 3) return model.kind == pc::AdapterKind::kHercules;
+  const ScreenMode* found = FindScreenMode(mode);
+  pc::ModeInfo info;
+  return found && pc::LookupMode(found->bios_mode, model, info);
 }
 
 void Graphics::PSet(double x, double y, int colour) {

@@ -40,6 +40,8 @@ class Graphics {
   // 13 320×200×256. Error 5 for a mode the adapter lacks. Clears the screen, resets the
   // palette, puts the drawing position in the middle and the colour to the mode's last.
   void Screen(int mode);
+  // Whether the adapter can show SCREEN `mode` (so that a program can refuse in its own words).
+  bool Available(int mode) const;
   // The SCREEN number of what the adapter shows now (a mode set elsewhere, by the console or
   // the library, is followed at the next statement).
   int screen_mode() const { return CurrentScreen(); }

@@ -51,11 +51,8 @@ void Eqtutor::RunEquationTutorial() {
   frame.CheckStartDisplay(frame::Detection::kShort);
   frame.SetUpScreen(40, {6, 1, 1});
   con.SetMode(kGraphics320);
-  if (graphics.screen_mode() == 0) {
-    // A card without the 320x200 screen (a Hercules card without CGA emulation).
-    frame.LeaveBlock();
-    frame.ExitProgram();
-  }
+  // The glyphs of the markup are taken from the 320x200 screen before the menu is shown.
+  if (graphics.screen_mode() == 0) frame.RefuseScreen(frame::NeededScreen::kCga320x200);
   SetGraphicsColours(9, 0, false);
   con.Cls();
   renderer.CaptureGlyphSprites();

@@ -2,6 +2,7 @@
 
 #include "lib/system/display_detection.h"
 #include "lib/system/system_helpers.h"
+#include "pc/text/cp437.h"
 #include "runtime/runtime.h"
 
 namespace apps::frame {
@@ -13,7 +14,10 @@ constexpr std::uint8_t kGraphics320 = 4;
 constexpr std::uint8_t kBwText80 = 2;
 constexpr std::uint8_t kColourText80 = 3;
 constexpr std::uint8_t kMonoText80 = 7;
+constexpr std::uint16_t kMonoTextSegment = 0xB000;
 }  // namespace
+
+using namespace pc::literals;
 
 void ProgramFrame::CheckStartDisplay(Detection detection, bool bw_text_on_hercules) {
   display_type_code_ =
@@ -85,7 +89,9 @@ void ProgramFrame::PlayFanfare() {
 
 void ProgramFrame::SwitchToText() {
   if (rt_.graphics.screen_mode() == 0) return;
-  rt_.console.SetMode(hercules() ? kBwText80 : kColourText80);
+  // A monochrome screen goes back to its own text mode, where the text routines write.
+  const bool mono_text = lib_.TextVideoSegment == kMonoTextSegment;
+  rt_.console.SetMode(hercules() ? kBwText80 : mono_text ? kMonoText80 : kColourText80);
 }
 
 void ProgramFrame::ClearDashAndEnd() {
@@ -111,6 +117,26 @@ void ProgramFrame::LeaveBlock() {
   if (!hercules()) return;
   sys::SetMonoTextMode(lib_);
   rt_.console.Resync();
+}
+
+void ProgramFrame::RefuseScreen(NeededScreen needed) {
+  auto& console = rt_.console;
+  LeaveBlock();
+  SwitchToText();
+  console.Width(80);
+  if (!hercules()) console.Color(7, 0);
+  console.Cls();
+  const bool ega = needed == NeededScreen::kEga640x350;
+  console.Locate(10, 5);
+  console.Print(ega ? "Dieses Programm braucht den Graphik-Bildschirm 640x350 mit 16 Farben"
+                    : "Dieses Programm braucht den Graphik-Bildschirm 320x200 mit 4 Farben");
+  console.Locate(11, 5);
+  console.Print(ega ? "(EGA-Karte mit Farbmonitor oder VGA-Karte)."
+                    : "(CGA-, MCGA- oder VGA-Karte, EGA-Karte mit Farbmonitor).");
+  console.Locate(13, 5);
+  console.Print(std::string("Bitte eine Taste drücken."_cp));
+  console.WaitKey();
+  ExitProgram();
 }
 
 void ProgramFrame::RestoreMonoAndExit() {

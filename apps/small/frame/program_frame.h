@@ -29,6 +29,9 @@ namespace apps::frame {
 // the small programs (1..7).
 enum class Detection { kFull, kShort };
 
+// The graphics screens a program may need and the card lacks.
+enum class NeededScreen { kEga640x350, kCga320x200 };
+
 // Foreground, background and border of a screen set-up.
 struct StartColours {
   int foreground = 7;
@@ -86,6 +89,9 @@ class ProgramFrame {
   [[noreturn]] void RestoreMonoAndExit();
   // The leave block: on a Hercules card BIOS mode 7 (the program's end routine follows).
   void LeaveBlock();
+  // For a card that cannot show the program's graphics screen: says on the text screen which
+  // screen the program needs, waits for a key and ends as ExitProgram does.
+  [[noreturn]] void RefuseScreen(NeededScreen needed);
 
   std::int16_t display_type_code() const { return display_type_code_; }
   std::int16_t mono_flag() const { return mono_flag_; }

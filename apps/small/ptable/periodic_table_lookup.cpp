@@ -101,7 +101,7 @@ void PeriodicTableLookup::SetGraphicsColours(int foreground, int background) {
 
 void PeriodicTableLookup::Main() {
   frame_.CheckStartDisplay(frame::Detection::kFull);
-  // An adapter without the 640x350 screen ends the program with an illegal function call.
+  if (!graphics_.Available(kEga640Screen)) frame_.RefuseScreen(frame::NeededScreen::kEga640x350);
   graphics_.Screen(kEga640Screen);
   rt_.console.Resync();
   SetGraphicsColours(15, 5);

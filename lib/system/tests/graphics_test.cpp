@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "lib/system/display_detection.h"
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 
@@ -59,6 +60,19 @@ TEST(GraphicsModes, SettersStoreTheModeAndPassTheKeepBit) {
   keep = 0;
   sys::SetEgaMonoMode(*mono.lib, keep);
   EXPECT_EQ(mono.machine->memory().Read8(0x40, pc::bda::kVideoMode), 0x0F);
+}
+
+TEST(GraphicsModes, TextMode80StaysWhereTheTextRoutinesWriteOnAMonochromeScreen) {
+  // Colour text at 0xB800 would leave the detected screen at 0xB000 out of sight.
+  for (const char* adapter : {"vga-mono", "ega-mono", "mda", "hercules"}) {
+    Fixture f(adapter);
+    sys::GetDisplayType(*f.lib);  // as a program does before its first graphics screen
+    std::int16_t keep = 0;
+    sys::SetEga640Mode(*f.lib, keep);
+    sys::SetTextMode80(*f.lib, keep);
+    EXPECT_EQ(f.lib->TextVideoSegment, 0xB000) << adapter;
+    EXPECT_EQ(f.machine->memory().Read8(0x40, pc::bda::kVideoMode), 7) << adapter;
+  }
 }
 
 TEST(GraphicsPixels, SetAndGetThroughTheGraphicsController) {
