@@ -68,6 +68,7 @@ class JlhaArchives : public ::testing::Test {
                {"F200000.BIN", apps_test::SampleData(200000, 3)},
                {kBigMember, apps_test::SampleData(3u << 20, 4)}};
     for (const auto& [name, data] : members) WriteFile(root / "files" / name, data);
+    WriteInstallationFiles(root / "disk");
     // jlha is slow to start: all archives at once.
     std::string command = "cd '" + (root / "files").string() + "' && (";
     for (const Archive& a : kArchives) {
@@ -77,6 +78,18 @@ class JlhaArchives : public ::testing::Test {
     }
     command += "wait)";
     if (std::system(command.c_str()) != 0) fs::remove_all(root / "disk");
+  }
+  // One program whose disks are the archives, all on this one floppy.
+  static void WriteInstallationFiles(const fs::path& disk) {
+    std::string inf =
+        "1\r\n\"TBX Grundprogramme\",12.5\r\n" + std::to_string(kArchives.size()) + "\r\n";
+    for (const Archive& a : kArchives)
+      inf += "\"Disk " + Directory(a) + "\",\"x\",\"C:\\TBX\\" + Directory(a) + "\",1,\"" + a.name +
+             "\",\"\",\"\"\r\n";
+    std::ofstream(disk / "INSTALL.INF", std::ios::binary) << inf;
+    std::ofstream(disk / "INSTALL.QVT", std::ios::binary) << "1\r\n\"TBX 1-1\"\r\n";
+    std::ofstream(disk / "INSTALL.EXE") << pc::ProgramRegistry::ProgramFileText("install");
+    std::ofstream(disk / "LHA.EXE") << pc::ProgramRegistry::ProgramFileText("lha");
   }
   static void TearDownTestSuite() { fs::remove_all(root); }
 
@@ -126,7 +139,6 @@ TEST_F(JlhaArchives, ArchivesHoldTheMethodsAndLevelsAsked) {
 }
 
 TEST_F(JlhaArchives, LhaExtractsEveryMemberWhole) {
-  std::ofstream(root / "disk" / "LHA.EXE") << pc::ProgramRegistry::ProgramFileText("lha");
   for (const Archive& a : kArchives) {
     SCOPED_TRACE(a.name);
     fs::create_directories(hard / Directory(a));
@@ -143,6 +155,19 @@ TEST_F(JlhaArchives, LhaExtractsEveryMemberWhole) {
     EXPECT_NE(result.log.find("end lha 0"), std::string::npos) << result.screen;
   }
   ExpectEveryMemberWhole(hard);
+}
+
+TEST_F(JlhaArchives, InstallPutsEveryFileOntoTheTarget) {
+  apps::testing::RunOptions options;
+  options.settings = {{"drive.A", (root / "disk").string() + ",floppy,label=TBX 1-1"},
+                      {"drive.C", hard.string() + ",size=60000,free=50000"},
+                      {"cd", "A:\\"}};
+  options.max_seconds = 7200;
+  // Entry 2, "Beginn", source A:, the proposed target; every disk is in A: already.
+  const auto run =
+      apps::testing::RunProgram("install", "{Enter}{Enter}{Enter}{Enter}{Esc}", options);
+  EXPECT_NE(run.result.log.find("end install 0"), std::string::npos) << run.result.screen;
+  ExpectEveryMemberWhole(hard / "TBX");
 }
 
 }  // namespace
