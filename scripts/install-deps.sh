@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
   clang-format
-  netpbm imagemagick python3 python3-periodictable lhasa
+  netpbm imagemagick python3 python3-periodictable lhasa jlha-utils
   tmux xvfb
 )
 

@@ -87,6 +87,8 @@ void Installer::RunInstaller() {
 void Installer::StartUp() {
   std::int16_t present = 0;
   sys::MouseInit(lib, present);
+  launch_drive = std::string(1, static_cast<char>(sys::GetDrive(lib))) + ":";
+  launch_directory = sys::GetDir(lib, "");
   display_type = sys::GetDisplayType(lib);
   const std::string tail = rt.command_tail();
   const bool colour_type =
@@ -116,7 +118,7 @@ void Installer::StartUp() {
     At(7, 4, "   Vielleicht haben Sie nicht auf Laufwerk A oder B gestellt ");
     At(8, 8, Text("               Bitte [Esc]-Taste drücken!"_cp));
     if (ChimeAndWaitKey() == std::string(1, kEsc)) EndInstaller();
-    rt.Restart();
+    RestartInstaller();
   }
   ReadInstallFiles();
 }
@@ -237,6 +239,14 @@ void Installer::ShowNotFinished() {
   At(22, 2,
      Text("                    Drücken Sie irgendeine Taste!                           "_cp));
   ChimeAndWaitKey();
+}
+
+void Installer::RestartInstaller() {
+  // The start reads the installation files from the current directory, and an action may have
+  // left another drive or directory current.
+  sys::SetDrive(lib, launch_drive);
+  if (!launch_directory.empty()) sys::ChangeDir(lib, launch_drive + launch_directory);
+  rt.Restart();
 }
 
 void Installer::EndInstaller() {

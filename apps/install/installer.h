@@ -50,6 +50,7 @@ class Installer {
   std::string ChimeAndWaitKey();
   void ShowNotFinished();
   [[noreturn]] void EndInstaller();
+  [[noreturn]] void RestartInstaller();
 
   // Configuration report.
   void ShowConfiguration();
@@ -84,6 +85,9 @@ class Installer {
   runtime::Runtime& rt;
   sys::Library lib;
   VertMenu menu;
+
+  // Where the installer was started: its files are read from there at every start.
+  std::string launch_drive, launch_directory;
 
   MenuConfig config{};
   bool mono = false;

@@ -87,7 +87,7 @@ void Installer::ChoosePrograms() {
     std::int16_t lowest = 23, action = 0;
     std::string key;
     menu.Run(choice_list, choice, 34, lowest, key, action, config);
-    if (key == std::string(1, kEsc) || choice == n + 2) rt.Restart();
+    if (key == std::string(1, kEsc) || choice == n + 2) RestartInstaller();
     if (choice == n + 1) break;
     const auto p = static_cast<std::size_t>(choice - 1);
     ticked[p] = !ticked[p];
@@ -148,7 +148,7 @@ bool Installer::ChooseDrives() {
     At(22, 2, std::string(78, ' '));
     At(21, 2, "      Sie haben keine Dateien ausgew\x84hlt                                      ");
     ChimeAndWaitKey();
-    rt.Restart();
+    RestartInstaller();
   }
   // The comparison is in bytes: rounding the free space to whole MB first could hide a
   // shortfall of almost half a megabyte.
@@ -213,7 +213,7 @@ void Installer::ShowErrorAndRestart(int number, const std::string& text) {
   rt.console.Print("Error:", number, text);
   At(10, 8, Text(" Bitte eine Taste drücken"_cp));
   ChimeAndWaitKey();
-  rt.Restart();
+  RestartInstaller();
 }
 
 bool Installer::CheckDisk(const DiskRecord& disk) {
@@ -298,7 +298,7 @@ void Installer::UnpackPrograms() {
         At(9, 8, how <= 3 ? kHow[how] : "");
         At(10, 8, Text(" Bitte eine Taste drücken"_cp));
         ChimeAndWaitKey();
-        rt.Restart();
+        RestartInstaller();
       }
       // LHA reports a damaged archive, a full or protected disk through its exit code; going
       // on would report an incomplete installation as done.

@@ -1,5 +1,6 @@
 #include "apps/lha/lha_program.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "apps/lha/lzh_archive.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t kMaxArchiveSize = 64u << 20;
 constexpr const char* kTemporaryName = "LHA$$$$$.TMP";
+constexpr std::size_t kWritePiece = 32768;
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -98,18 +100,26 @@ std::string Lha::WriteMember(const std::string& directory, const std::string& na
                              const std::vector<std::uint8_t>& data) {
   const std::string temporary = directory + kTemporaryName;
   const std::string target = directory + name;
-  std::uint16_t handle = 0;
-  if (!sys::pcx_dos::Create(lib, temporary, handle)) return "cannot create a file in " + directory;
-  bool written = sys::pcx_dos::Write(lib, handle, data);
-  written = sys::pcx_dos::Close(lib, handle) && written;
+  const int number = rt.files.FreeFile();
   try {
-    if (!written) {
-      rt.files.Kill(temporary);
-      return "write error (disk full?)";
+    rt.files.Open(temporary, runtime::FileMode::kOutput, number);
+  } catch (const runtime::RuntimeError& e) {
+    return e.what();
+  }
+  try {
+    // One DOS write moves less than 64 KiB: the member goes out in pieces.
+    for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
+      const std::size_t n = std::min(kWritePiece, data.size() - at);
+      rt.files.WriteText(number, std::string(reinterpret_cast<const char*>(data.data()) + at, n));
     }
+    rt.files.Close(number);
     if (sys::FileExists(lib, target)) rt.files.Kill(target);
     rt.files.Name(temporary, target);
   } catch (const runtime::RuntimeError& e) {
+    try {
+      rt.files.Close(number);
+    } catch (const runtime::RuntimeError&) {
+    }
     try {
       rt.files.Kill(temporary);
     } catch (const runtime::RuntimeError&) {

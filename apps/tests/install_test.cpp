@@ -281,6 +281,19 @@ TEST_F(Install, FullInstallationFromTheFloppy) {
   EXPECT_TRUE(menu.Contains("Programm 1")) << menu.result.screen;
 }
 
+// After the whole installation and entry 5, the report and a new start from the main menu
+// work with the disks and drives as they are.
+TEST_F(Install, MainMenuWorksOnAfterTheMenuSystemIsInstalled) {
+  RunOptions options;
+  SwapWhenAsked(options, disks.disk2);
+  const ProgramRun run = Run(kToUnpacking + kAnswer + "{Down}{Down}{Down}{Enter}" + kAnswer +
+                                 "{Up}{Enter}" + kAnswer + "{Enter}{Esc}{Enter}",
+                             {}, options);
+  EXPECT_TRUE(fs::exists(hard / "QV.BAT"));
+  EXPECT_NE(run.Row(2).find("Wahl der Programme"), std::string::npos) << run.result.screen;
+  EXPECT_EQ(run.At(7, 17, 30), "√ TBX Grundprogramme    1.2 MB");
+}
+
 TEST_F(Install, UnpackingFailuresAreShownAndStopTheInstallation) {
   struct Case {
     const char* what;
@@ -315,6 +328,39 @@ TEST_F(Install, UnpackingFailuresAreShownAndStopTheInstallation) {
     EXPECT_FALSE(fs::exists(hard / "TBX" / "LHA$$$$$.TMP"));
     EXPECT_FALSE(fs::exists(hard / "TBX" / "HANDBUCH.TXT") &&
                  ReadText(hard / "TBX" / "HANDBUCH.TXT").size() != 20000u);
+  }
+}
+
+// Entry 5 and a failed unpacking leave another drive current; the restart that follows still
+// reads the installation files from the floppy the installer was started from.
+TEST_F(Install, EveryRestartFindsTheInstallationFilesAgain) {
+  const std::string menu_system = "{End}{Up}{Enter}" + kAnswer;
+  const std::string empty_choice = "{Enter}{Up}{Enter}{Up}{Enter}{Down}{Down}{Enter}{Enter}{Enter}";
+  struct Case {
+    const char* what;
+    std::string hard_options;
+    bool spoil_archive;
+    std::string keys;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled choice", "", false, menu_system + "{Enter}{Esc}"},
+      {"empty choice", "", false, menu_system + empty_choice + kAnswer},
+      {"failed unpacking", "", true, menu_system + kToUnpacking + kAnswer},
+      {"write-protected target", ",readonly", false, kToUnpacking + kAnswer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    fs::create_directories(hard / "TBX" / "MENU");
+    for (const auto& [name, data] : disks.menu_files)
+      std::ofstream(hard / "TBX" / "MENU" / name, std::ios::binary)
+          << std::string(data.begin(), data.end());
+    if (c.spoil_archive) fs::remove(disks.disk1 / "TBX.LZH");
+    const ProgramRun run = Run(c.keys, {{"drive.C", hard.string() + c.hard_options}});
+    EXPECT_FALSE(run.Contains("Kann Installations")) << run.result.screen;
+    EXPECT_EQ(run.At(10, 20, 44), "║  Installiern der komprimierten Programme ║");
+    EXPECT_EQ(run.Attr(10, 21), "40");
   }
 }
 
