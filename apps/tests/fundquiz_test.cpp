@@ -233,8 +233,9 @@ TEST(FundamentalsQuiz, DataFilesThatCannotMakeAQuizAreRefused) {
        "Fundquiz.txt: keine Zahlsilben (Abschnitt 2 ist leer)"},
       {QuizFile(12, "Elektronenpaarbindung"), 3,
        "Fundquiz.txt: Begriff 13 ist länger als 20 Zeichen: Elektronenpaarbindung"},
-      {"", 3, "Run-time error 53"},
-      {QuizFile(13).substr(0, QuizFile(13).size() - 40), 3, "Run-time error 62"},
+      {"", 3, "Laufzeitfehler 53: Datei nicht gefunden"},
+      {QuizFile(13).substr(0, QuizFile(13).size() - 40), 3,
+       "Laufzeitfehler 62: Lesen über das Dateiende hinaus"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -247,7 +248,7 @@ TEST(FundamentalsQuiz, DataFilesThatCannotMakeAQuizAreRefused) {
   }
   const host::SessionResult too_long =
       host::RunSession(QuizOptions(QuizFile(12, "Elektronenpaarbindung"), "", "refused-error"));
-  EXPECT_NE(too_long.screen.find("Run-time error 5"), std::string::npos) << too_long.screen;
+  EXPECT_NE(too_long.screen.find("Laufzeitfehler 5:"), std::string::npos) << too_long.screen;
 }
 
 TEST(FundamentalsQuiz, TheShippedFileMakesAQuiz) {
