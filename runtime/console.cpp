@@ -405,7 +405,7 @@ std::string Console::WaitKey() {
 
 // --- Line input --------------------------------------------------------------------------
 
-std::string Console::ReadLine() {
+std::string Console::ReadLine(int last_column) {
   struct Cell {
     int row, col;
     std::uint64_t scrolls;
@@ -414,6 +414,14 @@ std::string Console::ReadLine() {
   std::vector<Cell> cells;
   const bool was_visible = cursor_visible_;
   ShowCursor(true);
+  // Whether the next character still has room: it goes to the cursor's cell, or after a
+  // pending line end to the next row, which only the first character may start.
+  auto has_room = [&] {
+    if (line.size() >= kMaxInputLength) return false;
+    if (last_column <= 0) return true;
+    if (pending_) return line.empty() && last_column >= 1;
+    return col_ + 1 <= last_column;
+  };
   auto erase_last = [&] {
     const Cell cell = cells.back();
     cells.pop_back();
@@ -436,7 +444,7 @@ std::string Console::ReadLine() {
       if (!line.empty()) erase_last();
     } else if (ch == 27) {
       while (!line.empty()) erase_last();
-    } else if (ch >= 32 && line.size() < kMaxInputLength) {
+    } else if (ch >= 32 && has_room()) {
       if (pending_) LineFeed();
       cells.push_back({row_, col_, scrolls_});
       line += static_cast<char>(ch);
@@ -448,20 +456,23 @@ std::string Console::ReadLine() {
   return line;
 }
 
-std::string Console::LineInput(const std::string& prompt, bool question) {
+std::string Console::LineInput(const std::string& prompt, bool question, int last_column) {
   if (!prompt.empty()) PrintItem(prompt);
   if (question) PrintItem("? ");
-  std::string line = ReadLine();
+  std::string line = ReadLine(last_column);
   NewLine();
   return line;
 }
 
 std::vector<std::string> Console::InputItems(const std::string& prompt,
-                                             const std::vector<bool>& numeric, bool question) {
+                                             const std::vector<bool>& numeric, bool question,
+                                             int last_column) {
+  const bool asks_numbers = std::find(numeric.begin(), numeric.end(), true) != numeric.end();
   for (;;) {
-    std::vector<std::string> items = SplitItems(LineInput(prompt, question));
+    std::vector<std::string> items = SplitItems(LineInput(prompt, question, last_column));
+    // A decimal comma ("1,5") would otherwise end the number silently.
+    bool fine = !(asks_numbers && items.size() > numeric.size());
     items.resize(std::max(items.size(), numeric.size()));
-    bool fine = true;
     for (std::size_t i = 0; i < numeric.size(); ++i) {
       double value = 0;
       if (numeric[i] && !ParseNumberItem(items[i], value)) fine = false;
@@ -475,13 +486,13 @@ std::vector<std::string> Console::InputItems(const std::string& prompt,
   }
 }
 
-std::string Console::InputString(const std::string& prompt, bool question) {
-  return InputItems(prompt, {false}, question)[0];
+std::string Console::InputString(const std::string& prompt, bool question, int last_column) {
+  return InputItems(prompt, {false}, question, last_column)[0];
 }
 
-double Console::InputNumber(const std::string& prompt, bool question) {
+double Console::InputNumber(const std::string& prompt, bool question, int last_column) {
   double value = 0;
-  ParseNumberItem(InputItems(prompt, {true}, question)[0], value);
+  ParseNumberItem(InputItems(prompt, {true}, question, last_column)[0], value);
   return value;
 }
 

@@ -117,14 +117,18 @@ class Console {
   // --- Line input ------------------------------------------------------------------------
   // LINE INPUT: writes the prompt (with "? " when `question`), reads one line with editing
   // (Backspace, Esc clears, Enter ends) and ends the line on the screen. The text as typed.
-  std::string LineInput(const std::string& prompt = "", bool question = false);
+  // With a `last_column`, typing stops at that column of the row where it began, so that the
+  // typed text never wraps, scrolls or runs over what stands behind it; 0 lets it wrap.
+  std::string LineInput(const std::string& prompt = "", bool question = false, int last_column = 0);
   // INPUT: the prompt and "? ", then one line read with the item rules. Numeric items that are
-  // not numbers make it write "Korrigieren Sie die Eingabe" on a line of its own and ask again.
-  std::string InputString(const std::string& prompt = "", bool question = true);
-  double InputNumber(const std::string& prompt = "", bool question = true);
+  // not numbers, and a line with more items than a numeric input asks for ("1,5" for one
+  // number), make it write "Korrigieren Sie die Eingabe" on a line of its own and ask again.
+  std::string InputString(const std::string& prompt = "", bool question = true,
+                          int last_column = 0);
+  double InputNumber(const std::string& prompt = "", bool question = true, int last_column = 0);
   // Several items from one line; `numeric[i]` marks the items that must be numbers.
   std::vector<std::string> InputItems(const std::string& prompt, const std::vector<bool>& numeric,
-                                      bool question = true);
+                                      bool question = true, int last_column = 0);
 
   // Where the console's output goes after a mode change done by other code.
   void Resync();
@@ -141,7 +145,7 @@ class Console {
   void LoadCursor();
   void StoreCursor();
   void Bell();
-  std::string ReadLine();
+  std::string ReadLine(int last_column);
 
   pc::Machine& machine_;
   int row_ = 0, col_ = 0;

@@ -1,54 +1,64 @@
 #include "runtime/errors.h"
 
 #include <map>
+#include <string_view>
+
+#include "pc/text/cp437.h"
 
 namespace runtime {
 
+using namespace pc::literals;
+
 namespace {
 
-const std::map<int, const char*>& Messages() {
-  static const std::map<int, const char*> messages = {
-      {1, "NEXT without FOR"},
-      {2, "Syntax error"},
-      {3, "RETURN without GOSUB"},
-      {4, "Out of DATA"},
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {9, "Subscript out of range"},
-      {10, "Duplicate definition"},
-      {11, "Division by zero"},
-      {13, "Type mismatch"},
-      {14, "Out of string space"},
-      {15, "String too long"},
-      {19, "No RESUME"},
-      {20, "RESUME without error"},
-      {24, "Device timeout"},
-      {25, "Device fault"},
-      {27, "Out of paper"},
-      {39, "CASE ELSE expected"},
-      {52, "Bad file number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O error"},
-      {58, "File already exists"},
-      {59, "Bad record length"},
-      {61, "Disk is full"},
-      {62, "Input past end"},
-      {63, "Bad record number"},
-      {64, "Bad filename"},
-      {67, "Directory is full"},
-      {68, "Device unavailable"},
-      {70, "Write protect violation"},
-      {71, "Drive not ready"},
-      {72, "Disk media error"},
-      {73, "Network not installed"},
-      {74, "Rename across disks"},
-      {75, "Access denied"},
-      {76, "Path not found"},
-      {77, "Invalid drive spec"},
-      {78, "Too many handles"},
+struct Message {
+  const char* english;      // the event log's and the exception's text
+  std::string_view german;  // what the user reads
+};
+
+const std::map<int, Message>& Messages() {
+  static const std::map<int, Message> messages = {
+      {1, {"NEXT without FOR", "NEXT ohne FOR"_cp}},
+      {2, {"Syntax error", "Syntaxfehler"_cp}},
+      {3, {"RETURN without GOSUB", "RETURN ohne GOSUB"_cp}},
+      {4, {"Out of DATA", "Keine DATA-Werte mehr"_cp}},
+      {5, {"Illegal function call", "Unzulässiger Funktionsaufruf"_cp}},
+      {6, {"Overflow", "Überlauf"_cp}},
+      {7, {"Out of memory", "Zu wenig Speicher"_cp}},
+      {9, {"Subscript out of range", "Index außerhalb des Bereichs"_cp}},
+      {10, {"Duplicate definition", "Doppelte Definition"_cp}},
+      {11, {"Division by zero", "Division durch Null"_cp}},
+      {13, {"Type mismatch", "Falscher Datentyp"_cp}},
+      {14, {"Out of string space", "Kein Platz mehr für Zeichenketten"_cp}},
+      {15, {"String too long", "Zeichenkette zu lang"_cp}},
+      {19, {"No RESUME", "RESUME fehlt"_cp}},
+      {20, {"RESUME without error", "RESUME ohne Fehler"_cp}},
+      {24, {"Device timeout", "Zeitüberschreitung am Gerät"_cp}},
+      {25, {"Device fault", "Gerätefehler"_cp}},
+      {27, {"Out of paper", "Kein Papier im Drucker"_cp}},
+      {39, {"CASE ELSE expected", "CASE ELSE erwartet"_cp}},
+      {52, {"Bad file number", "Falsche Dateinummer"_cp}},
+      {53, {"File not found", "Datei nicht gefunden"_cp}},
+      {54, {"Bad file mode", "Falscher Dateimodus"_cp}},
+      {55, {"File already open", "Datei ist schon geöffnet"_cp}},
+      {57, {"Device I/O error", "Ein-/Ausgabefehler am Gerät"_cp}},
+      {58, {"File already exists", "Datei existiert bereits"_cp}},
+      {59, {"Bad record length", "Falsche Satzlänge"_cp}},
+      {61, {"Disk is full", "Datenträger ist voll"_cp}},
+      {62, {"Input past end", "Lesen über das Dateiende hinaus"_cp}},
+      {63, {"Bad record number", "Falsche Satznummer"_cp}},
+      {64, {"Bad filename", "Ungültiger Dateiname"_cp}},
+      {67, {"Directory is full", "Verzeichnis ist voll"_cp}},
+      {68, {"Device unavailable", "Gerät nicht verfügbar"_cp}},
+      {70, {"Write protect violation", "Datenträger ist schreibgeschützt"_cp}},
+      {71, {"Drive not ready", "Laufwerk nicht bereit"_cp}},
+      {72, {"Disk media error", "Datenträger ist beschädigt"_cp}},
+      {73, {"Network not installed", "Netzwerk nicht installiert"_cp}},
+      {74, {"Rename across disks", "Umbenennen über Laufwerke hinweg"_cp}},
+      {75, {"Access denied", "Zugriff verweigert"_cp}},
+      {76, {"Path not found", "Pfad nicht gefunden"_cp}},
+      {77, {"Invalid drive spec", "Ungültige Laufwerksangabe"_cp}},
+      {78, {"Too many handles", "Zu viele offene Dateien"_cp}},
   };
   return messages;
 }
@@ -68,7 +78,12 @@ void IllegalFunctionCall() {
 
 std::string ErrorMessage(int number) {
   auto it = Messages().find(number);
-  return it == Messages().end() ? "Unprintable error" : it->second;
+  return it == Messages().end() ? "Unprintable error" : it->second.english;
+}
+
+std::string GermanErrorMessage(int number) {
+  auto it = Messages().find(number);
+  return std::string(it == Messages().end() ? "Unbekannter Fehler"_cp : it->second.german);
 }
 
 }  // namespace runtime

@@ -1,7 +1,7 @@
 // Numbered run-time errors and the two ways a program leaves its Main() early: a restart and an
 // end. A run-time error is an exception carrying its number; a program that traps errors
 // (`inhalt`) catches `RuntimeError`, every other program lets it reach `BasicProgram`, which
-// ends the program with a message naming the error.
+// ends the program with the German message of the error on a text screen.
 //
 // `Restart` and `End` deliberately do not derive from std::exception, so that a handler for
 // run-time errors or library failures can never swallow them.
@@ -64,8 +64,11 @@ class RuntimeError : public std::exception {
 [[noreturn]] void IllegalFunctionCall();
 
 // The English message of an error number ("File not found"); "Unprintable error" for a
-// number without one.
+// number without one. The event log names errors by it.
 std::string ErrorMessage(int number);
+// The message that the user reads, German in code page 437 ("Datei nicht gefunden");
+// "Unbekannter Fehler" for a number without one.
+std::string GermanErrorMessage(int number);
 
 // The program runs again from its start with all its variables reset (files are closed, the
 // screen stays as it is).

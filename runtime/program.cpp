@@ -6,6 +6,25 @@ namespace runtime {
 
 namespace {
 
+// The message stands on a row of its own of a text screen, light grey on black, so that it can
+// be read whatever the program left on the screen: a graphics screen gives way to the text
+// screen, and the rest of the message's row is blanked.
+void ShowErrorMessage(Runtime& rt, int number) {
+  Console& con = rt.console;
+  if (rt.graphics.screen_mode() != 0 || !rt.machine.video().mode().text) {
+    rt.graphics.Screen(0);
+    con.Resync();
+  } else if (con.CursorColumn() != 1) {
+    con.NewLine();
+  }
+  con.Color(7, 0);
+  std::string line = "Laufzeitfehler " + std::to_string(number) + ": " + GermanErrorMessage(number);
+  const auto width = static_cast<std::size_t>(con.columns());
+  line.resize((line.size() + width - 1) / width * width, ' ');
+  con.Print(line);
+  con.NewLine();
+}
+
 void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
   // Files first, quietly: the error being reported is the one that counts.
   try {
@@ -13,9 +32,7 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
   } catch (const RuntimeError&) {
   }
   rt.machine.Log("error", std::to_string(error.number()) + " " + ErrorMessage(error.number()));
-  if (rt.console.CursorColumn() != 1) rt.console.NewLine();
-  rt.console.PrintLine("Run-time error " + std::to_string(error.number()) + ": " +
-                       ErrorMessage(error.number()));
+  ShowErrorMessage(rt, error.number());
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ TEST(Elemente, HighScoreRanking) {
   EXPECT_EQ(two.Row(8), "║  ? ?                0    0     0    ║");
   EXPECT_EQ(two.Row(9), "║  2 Maximilian-Ale   0    0     0    ║");
   EXPECT_EQ(two.Row(10), "║  3 Berzelius        9    8   999    ║");
+
+  // A name as long as the row's room ends inside the frame.
+  ProgramRun longest = RunProgram("elemente", "a{Enter}{Esc}x" + std::string(50, 'N') + "{Enter}");
+  EXPECT_EQ(longest.Row(8), "║  ? " + std::string(33, 'N') + "║");
 }
 
 }  // namespace

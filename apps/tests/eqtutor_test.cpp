@@ -25,8 +25,7 @@ struct TutorRun {
   int Pixel(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * 320 + x)); }
   // The characters of cells (row, column ...) read back from the picture.
   std::string Cells(int row, int column, int count) const {
-    return apps::testing::CellsOf([this](int x, int y) { return Pixel(x, y); }, row, column,
-                                  count);
+    return apps::testing::CellsOf([this](int x, int y) { return Pixel(x, y); }, row, column, count);
   }
 };
 
@@ -247,6 +246,47 @@ TEST(Eqtutor, ExerciseAnswers) {
   TutorRun left = RunTutor(to_water + "2H{Esc}", start);
   EXPECT_FALSE(left.graphics);
   EXPECT_EQ(left.run.Row(8), "         ║ BALANCING EQUATIONS ║");
+}
+
+TEST(Eqtutor, ARetriedAnswerLooksLikeTheFirst) {
+  std::string start;
+  const std::string to_water = ToExercise("Wasserstoff + Sauerstoff", start);
+  const std::string answer = "2H\"+O\"=2H\"O";
+  // The input rows 8 and 9 (where the lowered index digits reach), pixel for pixel.
+  auto input_rows = [](const TutorRun& run, int row) {
+    std::vector<int> pixels;
+    for (int y = 8 * row - 8; y < 8 * row + 8; ++y) {
+      for (int x = 0; x < 320; ++x) pixels.push_back(run.Pixel(x, y));
+    }
+    return pixels;
+  };
+  const TutorRun first = RunTutor(to_water + answer, start);
+  const std::string index_error = "2H§+O\"=2H\"O{Enter}{wait 30}";
+  struct Case {
+    const char* what;
+    std::string before;
+    int row;
+  } cases[] = {
+      {"coefficients", "3H\"+O\"=2H\"O{Enter}{wait 30}", 8},
+      {"symbols", "HO{Enter}{wait 30}", 8},
+      {"index", index_error, 11},
+      {"index twice", index_error + index_error, 14},
+      {"index thrice: back at the top", index_error + index_error + index_error, 8},
+      {"coefficients after an index", index_error + "3H\"+O\"=2H\"O{Enter}{wait 30}", 8},
+  };
+  for (const auto& c : cases) {
+    const TutorRun retried = RunTutor(to_water + c.before + answer, start);
+    EXPECT_TRUE(input_rows(retried, c.row) == input_rows(first, 8)) << c.what;
+  }
+  // However many index errors: the task and the comment keep their rows.
+  std::string many;
+  for (int k = 0; k < 7; ++k) many += index_error;
+  const TutorRun kept = RunTutor(to_water + many + answer, start);
+  EXPECT_EQ(kept.Cells(20, 4, 10), " Aufgabe: ");
+  EXPECT_EQ(kept.Cells(21, 1, 34), " Gib die komplette Gleichung ein :");
+  EXPECT_EQ(kept.Cells(22, 1, 33), " Indizes gleichzeitug mit [SHIFT]");
+  EXPECT_EQ(kept.Cells(23, 1, 40), " Reaktionspfeil mit [Gleichheitszeichen]");
+  EXPECT_EQ(kept.Cells(18, 1, 38), " Aber die Indizes stimmen noch nicht! ");
 }
 
 TEST(Eqtutor, ParenthesesAndAllExercises) {

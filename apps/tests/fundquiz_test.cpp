@@ -73,7 +73,7 @@ struct QuizDriver {
   int expected_right = 7;  // the first screen's keys
   int found_terms = 0;     // right in the last section, which plays no jingle
   std::vector<std::string> panel_after_ten, verdicts, faults;
-  std::string end_text, end_panel_right;
+  std::string end_text, end_panel_right, row4_after_ten;
   bool restart = false;
 
   void OnPoll(pc::Machine& m, pc::PollKind kind) {
@@ -94,6 +94,7 @@ struct QuizDriver {
     if (Cells(m, 23, 26, 15) == "Bitte beliebige") {
       if (tasks == 10 && panel_after_ten.empty()) {
         for (int r = 1; r <= 7; ++r) panel_after_ten.push_back(Cells(m, r, 66, 15));
+        row4_after_ten = Trim(Cells(m, 4, 1, 80));
       } else if (tasks > 10 && tasks <= 15) {
         verdicts.push_back(Trim(Cells(m, 22, 1, 60)));
       } else if (tasks > 15) {
@@ -181,6 +182,18 @@ TEST(FundamentalsQuiz, TwentyTasksGradedOnTheSchoolScale) {
   EXPECT_EQ(jingles, driver.expected_right - driver.found_terms);
 }
 
+TEST(FundamentalsQuiz, ALongAnswerEndsBeforeTheSolutionColumn) {
+  QuizDriver driver;
+  host::SessionHooks hooks;
+  hooks.on_poll = [&](pc::Machine& m, pc::PollKind kind) { driver.OnPoll(m, kind); };
+  const std::string keys = std::string(kFirstScreen).replace(0, 2, std::string(70, 'x'));
+  host::RunSession(QuizOptions(QuizFile(13), keys, "quiz-long"), hooks);
+  ASSERT_EQ(driver.panel_after_ten.size(), 7u);
+  EXPECT_EQ(driver.panel_after_ten[3], "│Richtig :  7 │");
+  EXPECT_EQ(driver.row4_after_ten, "    Natrium             ? " + std::string(23, 'x') +
+                                       "Na              │Richtig :  7 │");
+}
+
 TEST(FundamentalsQuiz, GradeScaleInSinglePrecision) {
   struct Case {
     int right, asked;
@@ -220,8 +233,9 @@ TEST(FundamentalsQuiz, DataFilesThatCannotMakeAQuizAreRefused) {
        "Fundquiz.txt: keine Zahlsilben (Abschnitt 2 ist leer)"},
       {QuizFile(12, "Elektronenpaarbindung"), 3,
        "Fundquiz.txt: Begriff 13 ist länger als 20 Zeichen: Elektronenpaarbindung"},
-      {"", 3, "Run-time error 53"},
-      {QuizFile(13).substr(0, QuizFile(13).size() - 40), 3, "Run-time error 62"},
+      {"", 3, "Laufzeitfehler 53: Datei nicht gefunden"},
+      {QuizFile(13).substr(0, QuizFile(13).size() - 40), 3,
+       "Laufzeitfehler 62: Lesen über das Dateiende hinaus"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -234,7 +248,7 @@ TEST(FundamentalsQuiz, DataFilesThatCannotMakeAQuizAreRefused) {
   }
   const host::SessionResult too_long =
       host::RunSession(QuizOptions(QuizFile(12, "Elektronenpaarbindung"), "", "refused-error"));
-  EXPECT_NE(too_long.screen.find("Run-time error 5"), std::string::npos) << too_long.screen;
+  EXPECT_NE(too_long.screen.find("Laufzeitfehler 5:"), std::string::npos) << too_long.screen;
 }
 
 TEST(FundamentalsQuiz, TheShippedFileMakesAQuiz) {

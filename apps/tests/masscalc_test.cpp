@@ -143,6 +143,9 @@ TEST(Masscalc, FormelFindsTheFormula) {
        "        H  CO", "          2"},
       {"1xFe{Enter}69.94{Enter}O{Enter}30.06{Enter}j{Enter}", "        O  Fe", "          3   2"},
       {"1xFe{Enter}72.36{Enter}O{Enter}27.64{Enter}j{Enter}", "        O  Fe", "          4   3"},
+      // A decimal comma is asked again, not read as 69.
+      {"1xFe{Enter}69,94{Enter}69.94{Enter}O{Enter}30,06{Enter}30.06{Enter}j{Enter}",
+       "        O  Fe", "          3   2"},
       // The same element twice keeps the second amount.
       {"1xNa{Enter}5{Enter}Na{Enter}22.99{Enter}n{Enter}Cl{Enter}35.453{Enter}j{Enter}",
        "        NaCl", "            "},
@@ -156,6 +159,15 @@ TEST(Masscalc, FormelFindsTheFormula) {
     EXPECT_EQ(run.Row(row + 2), counts.substr(0, counts.find_last_not_of(' ') + 1)) << c.keys;
     EXPECT_EQ(run.Row(row + 5), "NEUE RECHNUNG?(j/n)") << c.keys;
   }
+}
+
+TEST(Masscalc, FormelAsksAgainForADecimalComma) {
+  ProgramRun run = RunProgram("masscalc", "1xFe{Enter}1,5{Enter}");
+  const int row = FindRow(run, "Korrigieren Sie die Eingabe");
+  ASSERT_GT(row, 2);
+  EXPECT_EQ(run.Row(row - 1), " ? 1,5");  // the prompt runs one blank over its 40 columns
+  EXPECT_EQ(run.Row(row + 1), "BITTE MASSE BZW. MASSENPROZENTE EINGEBEN");
+  EXPECT_EQ(run.Row(row + 2), " ?");
 }
 
 TEST(Masscalc, FormelRefusesUnknownSymbolsAndAmountsWithoutSubstance) {

@@ -3,6 +3,7 @@
 // the tables compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -582,6 +583,12 @@ TEST(Morvkonv, WriteProtectedTargetEndsWithTheErrorAndKeepsTheOldFile) {
     EXPECT_EQ(run.result.exit_status, 3) << output;
     EXPECT_NE(run.result.log.find("error 70"), std::string::npos) << output << run.result.log;
     EXPECT_EQ(drive.Read(output), "old") << output;
+    // The run time's message in German, on a row of its own of the text screen.
+    EXPECT_EQ(run.final_mode, 3) << output;
+    EXPECT_NE(std::find(run.rows.begin(), run.rows.end(),
+                        "Laufzeitfehler 70: Datenträger ist schreibgeschützt"),
+              run.rows.end())
+        << output;
   }
 }
 

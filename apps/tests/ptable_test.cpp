@@ -18,6 +18,8 @@ using apps_test::Trim;
 // the states of its table cell while it blinked, and a rendered picture of the first one.
 struct Shown {
   std::string rows[3];
+  std::string input_row;  // row 21
+  std::string table_rows[20];
   std::set<std::string> cell_states;
   pc::Frame picture;
 };
@@ -35,6 +37,9 @@ struct LookupDriver {
       auto [it, fresh] = shown.try_emplace(name);
       if (fresh) {
         for (int r = 0; r < 3; ++r) it->second.rows[r] = GraphicsCells(m, 22 + r, 1, 80);
+        it->second.input_row = Trim(GraphicsCells(m, 21, 1, 80));
+        for (int r = 0; r < 20; ++r)
+          it->second.table_rows[r] = Trim(GraphicsCells(m, r + 1, 1, 80));
         it->second.picture = pc::RenderScreen(m);
       }
       const auto where = cells.find(name);
@@ -58,7 +63,7 @@ struct LookupRun {
   int bells = 0;
   std::uint8_t end_mode = 0;
   int end_columns = 0;
-  std::string table_rows[20];
+  std::string table_rows[20];  // at the first prompt
 };
 
 LookupRun Look(const std::string& keys, std::uint16_t mailbox = 0x0404) {
@@ -125,6 +130,21 @@ TEST(PeriodicTableLookup, IronWithRaisedDigitsThenEnde) {
   EXPECT_EQ(run.table_rows[14], "        │ 7 │Fr│Ra│ ││Ku Ha");
   EXPECT_EQ(run.table_rows[16],
             "                   │└───┤La│Ce│Pr│Nd│Pm│Sm│Eu│Gd│Tb│Dy│Ho│Er│Tm│Yb│Lu│");
+}
+
+TEST(PeriodicTableLookup, TypingKeepsToTheInputRow) {
+  // A long entry ends at the row's last column: nothing scrolls, and the next symbol blinks in
+  // its own cell. A short entry after a longer one shows alone on the input row.
+  LookupRun run = Look("x{wait 3}" + std::string(400, 'q') +
+                       "{Enter}Fe{Enter}{wait 20}xENDE{Enter}Nd{Enter}{wait 20}xEnde{Enter}");
+  EXPECT_EQ(run.bells, 2);
+  const Shown& fe = run.driver.shown["Name     : Eisen"];
+  for (int r = 0; r < 20; ++r) {
+    if (r + 1 != 9) EXPECT_EQ(fe.table_rows[r], run.table_rows[r]) << r + 1;  // 9 blinks
+  }
+  EXPECT_EQ(fe.cell_states, (std::set<std::string>{"Fe", "  "}));
+  EXPECT_EQ(fe.input_row, "Symbol : ? Fe");
+  EXPECT_EQ(run.driver.shown["Name     : Neodym"].input_row, "Symbol : ? Nd");
 }
 
 TEST(PeriodicTableLookup, StoredQuirksAsShown) {

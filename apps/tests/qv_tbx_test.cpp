@@ -2,6 +2,7 @@
 // batch file and the keyboard ring it leaves, and the round trip through the command interpreter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -409,6 +410,10 @@ TEST_F(QvTbx, AWriteProtectedDiskEndsTheMenuOnItsErrorWithoutTypingKeys) {
     EXPECT_NE(run.result.log.find("error 70"), std::string::npos);
     EXPECT_EQ(run.ring_tail, run.ring_head);
     EXPECT_TRUE(fs::is_empty(drive));
+    // The run time's message in German, on a row of its own.
+    EXPECT_NE(std::find(run.rows.begin(), run.rows.end(),
+                        "Laufzeitfehler 70: Datenträger ist schreibgeschützt"),
+              run.rows.end());
   }
 }
 

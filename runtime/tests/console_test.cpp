@@ -255,6 +255,45 @@ TEST(ConsoleInput, ItemRulesAndEditing) {
   EXPECT_EQ(console.LineInput("> "), "a, \"b\" ");
 }
 
+TEST(ConsoleInput, ANumberLineWithMoreItemsIsAskedAgain) {
+  Bench bench;
+  runtime::Console console(bench.machine);
+  console.Cls();
+  bench.Keys("1,5{Enter}1.5{Enter}Fe,2,x{Enter}Fe,2{Enter}");
+  EXPECT_DOUBLE_EQ(console.InputNumber("Zahl"), 1.5);
+  EXPECT_EQ(bench.Row(1), "Zahl? 1,5");
+  EXPECT_EQ(bench.Row(2), "Korrigieren Sie die Eingabe");
+  EXPECT_EQ(bench.Row(3), "Zahl? 1.5");
+  const auto items = console.InputItems("", {false, true});
+  EXPECT_EQ(items, (std::vector<std::string>{"Fe", "2"}));
+  EXPECT_EQ(bench.Row(5), "Korrigieren Sie die Eingabe");
+}
+
+TEST(ConsoleInput, TypingStopsAtTheLastColumnGiven) {
+  struct Case {
+    int width, row, col, last_column;
+    std::size_t kept;
+  } cases[] = {
+      {80, 3, 10, 20, 9},    // columns 12 to 20
+      {80, 24, 10, 80, 69},  // to the row's end: nothing scrolls
+      {40, 2, 1, 40, 38},
+  };
+  for (const auto& c : cases) {
+    Bench bench;
+    runtime::Console console(bench.machine);
+    console.Width(c.width);
+    console.Locate(1, 1);
+    console.Print("oben");
+    console.Locate(c.row, c.col);
+    bench.Keys(std::string(100, 'a') + "{Backspace}b{Enter}");
+    EXPECT_EQ(console.LineInput("", true, c.last_column), std::string(c.kept - 1, 'a') + "b");
+    EXPECT_EQ(bench.Row(1), "oben") << c.last_column;
+    EXPECT_EQ(bench.Row(c.row),
+              std::string(c.col - 1, ' ') + "? " + std::string(c.kept - 1, 'a') + "b");
+    EXPECT_EQ(bench.Row(c.row + 1), "");
+  }
+}
+
 TEST(ConsoleInput, BackspaceCrossesARowEnd) {
   Bench bench;
   runtime::Console console(bench.machine);

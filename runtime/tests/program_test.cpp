@@ -93,9 +93,54 @@ TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.screen.substr(0, 81), "Lade" + std::string(76, ' ') + "\n");
-  EXPECT_EQ(result.screen.substr(81, 34), "Run-time error 53: File not found ");
+  EXPECT_EQ(result.screen.substr(81, 81),
+            "Laufzeitfehler 53: Datei nicht gefunden" + std::string(41, ' ') + "\n");
   EXPECT_NE(result.log.find("error 53 File not found"), std::string::npos) << result.log;
   EXPECT_NE(result.log.find("failing 0 error 53"), std::string::npos) << result.log;
+}
+
+// Leaves its screen full of text (or a picture) and the cursor within a row, then fails.
+template <int kScreen>
+class ScreenFailingProgram {
+ public:
+  explicit ScreenFailingProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    if (kScreen != 0) rt_.graphics.Screen(kScreen);
+    for (int row = 1; row <= 3; ++row) rt_.console.PrintLine(std::string(60, 'X'));
+    rt_.console.Locate(1, 10);
+    rt_.Error(70);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+TEST(BasicProgram, TheMessageStandsOnARowOfItsOwnOfATextScreen) {
+  struct Case {
+    const char* adapter;
+    const char* program;
+    bool graphics;
+    int row;
+    std::uint8_t mode;
+  } cases[] = {{"vga", "text", false, 2, 3},
+               {"vga", "cga-picture", true, 1, 3},
+               {"hercules", "hercules-picture", true, 1, 7}};
+  for (const auto& c : cases) {
+    pc::Settings settings = runtime_test::SettingsWith("adapter", c.adapter);
+    settings.Set("hercules_driver", "1");
+    runtime_test::Bench bench(settings);
+    auto& programs = bench.machine.programs();
+    programs.Add("text", runtime::ProgramFactoryFor<ScreenFailingProgram<0>>("text"), "T.EXE");
+    programs.Add("cga-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<2>>("c"), "C.EXE");
+    programs.Add("hercules-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<3>>("h"),
+                 "H.EXE");
+    runtime::Console(bench.machine).Cls();
+    const pc::ExitStatus status = bench.machine.RunBuiltin(c.program, "");
+    EXPECT_EQ(status.runtime_error, 70);
+    EXPECT_EQ(bench.machine.video().mode().mode, c.mode) << c.adapter;
+    EXPECT_EQ(bench.Row(c.row), "Laufzeitfehler 70: Datenträger ist schreibgeschützt") << c.adapter;
+    EXPECT_EQ(bench.Row(c.row + 1), c.graphics ? "" : std::string(60, 'X')) << c.adapter;
+  }
 }
 
 TEST(BasicProgram, AProgramWithATrapCatchesTheError) {

@@ -378,7 +378,8 @@ bool Eqtutor::CheckExerciseAnswers() {
       Write(17, 1, " Das ist schon ganz gut -             ");
       Write(18, 1, " Aber die Indizes stimmen noch nicht! ");
       counted = false;
-      // The earlier input stays visible; below the last row the editor starts at the top again.
+      // The earlier input stays visible; past the last row, which keeps the comment and the
+      // task free, the editor starts at the top again.
       input_row += 3;
       if (input_row > kLastInputRow) input_row = kFirstInputRow;
     } else {
@@ -397,6 +398,10 @@ bool Eqtutor::CheckExerciseAnswers() {
       ShowExerciseResult(false);
       return true;
     }
+    // The arrow and the index digits are put by exclusive-or: on the cells of an earlier
+    // answer they would cancel out. The digits reach into the row below.
+    ClearRow(input_row);
+    ClearRow(input_row + 1);
     if (!EditEquationInput()) return false;
   }
 }

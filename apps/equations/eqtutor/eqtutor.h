@@ -37,7 +37,8 @@ class Eqtutor {
  private:
   static constexpr int kMaxExercises = 16;
   static constexpr int kFirstInputRow = 8;
-  static constexpr int kLastInputRow = 23;
+  // Rows 8, 11 and 14; the comment starts at row 16 and the task at row 20.
+  static constexpr int kLastInputRow = 14;
 
   void RunEquationTutorial();
   // The title screen and the menu; the chosen item.

@@ -152,7 +152,8 @@ void Elemente::EnterHighScore(float wrong_answers, float slow_answers, float tot
   con.ShowCursor(true);
   if (place == 0) return;
   con.Locate(7 + place, 4);
-  list.name[place] = con.LineInput("", true);
+  // The name keeps inside the frame, whose right side stands in column 39.
+  list.name[place] = con.LineInput("", true, 38);
   con.ShowCursor(false);
 }
 

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kFile = 1;
 constexpr char kDownArrow = 25;
+// Answers on the first screen end before the column of the right solution (and the score
+// panel); the multiple-choice answer at the row's end.
+constexpr int kLastAnswerColumn = 49;
+constexpr int kLastColumn = 80;
 
 std::string WithCommas(std::string text) {
   std::replace(text.begin(), text.end(), ';', ',');
@@ -151,7 +155,7 @@ void FundamentalsQuiz::AskText(int row, const std::string& shown, const std::str
   con.Locate(row, 5);
   con.Print(shown);
   con.Locate(row, 25);
-  if (con.InputString() == answer) {
+  if (con.InputString("", true, kLastAnswerColumn) == answer) {
     frame_.PlayShortJingle();
     ++right_;
   }
@@ -190,7 +194,8 @@ void FundamentalsQuiz::FirstScreen() {
     con.Locate(row, 5);
     con.Print(syllables_[k]);
     con.Locate(row, 25);
-    if (static_cast<float>(runtime::Val(con.InputString())) == numbers_[k]) {
+    if (static_cast<float>(runtime::Val(con.InputString("", true, kLastAnswerColumn))) ==
+        numbers_[k]) {
       frame_.PlayShortJingle();
       ++right_;
     }
@@ -241,7 +246,7 @@ void FundamentalsQuiz::ChooseDefinition(int t) {
 
   con.Locate(21, 2);
   con.Print("Welcher Text entspricht dem vorgegebenen Begriff 1, 2, 3 oder 4 ");
-  const bool right = runtime::Val(con.InputString()) == a;
+  const bool right = runtime::Val(con.InputString("", true, kLastColumn)) == a;
   if (right) {
     frame_.PlayShortJingle();
     ++right_;
