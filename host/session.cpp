@@ -103,6 +103,15 @@ A headless run ends when the program returns to DOS, when the command interprete
 its prompt with no keys left, when the keys are used up and the keyboard has been polled
 empty for 10 virtual seconds, or after --max-seconds.
 
+printers: each of the three printers hands its jobs to the host as its setting printerN.output
+  says: text:FILE appends them to FILE as UTF-8 text (form feeds kept as page breaks),
+  raw:FILE appends the bytes unchanged, folder:DIR writes a text file a job into DIR
+  (Ausdruck_DATE_TIME.txt), command:CMD gives each job as text to the shell command CMD on its
+  standard input (command:lp prints it), none keeps them in the machine. A job ends with a form
+  feed, with the program, or after 10 seconds without a byte. Unset, printer 1 writes into the
+  folder Ausdrucke beside drive C in the window and the terminal; a headless run only logs.
+  A destination that cannot take a job makes the printer report an error to the program.
+
 exit status: 0 the run ended, 2 wrong command line or setting, 3 a program ended on a run-time
 error.
 
@@ -299,10 +308,17 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
       if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
       break;
     }
+    // A person at the window or the terminal finds printer 1's jobs in a folder of files.
+    auto run_printing = [&] {
+      if (settings.Get("printer1.output").empty())
+        machine->printers().SetOutput(0,
+                                      {pc::PrinterOutputSpec::Kind::kFolder, UserPrintoutFolder()});
+      run();
+    };
     auto it = FrontEnds().find(frontend);
     std::string err = it == FrontEnds().end()
                           ? "the " + frontend + " front end is not part of this build"
-                          : it->second(*machine, run);
+                          : it->second(*machine, run_printing);
     if (err.empty()) break;
     if (choices.size() == 1) {
       // The front end asked for cannot start: nothing ran.
@@ -313,6 +329,9 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   }
   machine->SetHost(nullptr);
   machine->Flush();
+  for (const std::string& lost : machine->printers().lost_jobs()) {
+    if (result.error.empty()) result.error = "a print job was lost: " + lost;
+  }
   if (hooks.after_run) hooks.after_run(*machine);
 
   result.screen = DumpScreenText(*machine);

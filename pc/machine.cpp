@@ -255,6 +255,7 @@ void Machine::Charge(std::uint64_t cycles) {
 
 void Machine::Poll(PollKind kind) {
   if (halt_requested_) throw MachineHalt{halt_reason_};
+  printers_->CheckPause();
   if (host_) host_->OnPoll(*this, kind);
   if (halt_requested_) throw MachineHalt{halt_reason_};
 }
@@ -337,6 +338,7 @@ ExitStatus Machine::RunBuiltin(const std::string& name, const std::string& tail)
     throw;
   }
   --program_depth_;
+  printers_->EndJobs();  // what the program printed is a finished job
   last_runtime_error_ = status.runtime_error;
   Log("end", name + " " + std::to_string(status.code) +
                  (status.runtime_error ? " error " + std::to_string(status.runtime_error) : ""));

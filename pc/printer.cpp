@@ -1,5 +1,7 @@
 #include "pc/printer.h"
 
+#include <stdexcept>
+
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/text/cp437.h"
@@ -7,55 +9,155 @@
 namespace pc {
 
 bool ParsePrinterState(const std::string& text, PrinterState& state) {
-  if (text == "ready") state = PrinterState::kReady;
-  else if (text == "paper-out") state = PrinterState::kPaperOut;
-  else if (text == "offline" || text == "off-line") state = PrinterState::kOffline;
-  else if (text == "timeout" || text == "time-out") state = PrinterState::kTimeout;
-  else return false;
+  if (text == "ready")
+    state = PrinterState::kReady;
+  else if (text == "paper-out")
+    state = PrinterState::kPaperOut;
+  else if (text == "offline" || text == "off-line")
+    state = PrinterState::kOffline;
+  else if (text == "timeout" || text == "time-out")
+    state = PrinterState::kTimeout;
+  else
+    return false;
   return true;
 }
 
+namespace {
+std::string PortName(int port) {
+  return "LPT" + std::to_string(port + 1);
+}
+}  // namespace
+
 Printers::Printers(Machine& machine) : machine_(machine) {
   for (int i = 0; i < 3; ++i) {
+    const std::string key = "printer" + std::to_string(i + 1);
     PrinterState s = PrinterState::kOffline;
-    ParsePrinterState(machine.settings().Get("printer" + std::to_string(i + 1)), s);
-    states_[i] = s;
+    ParsePrinterState(machine.settings().Get(key), s);
+    ports_[i].state = s;
+    PrinterOutputSpec spec;
+    if (auto err = ParsePrinterOutput(machine.settings().Get(key + ".output"), spec))
+      throw std::invalid_argument(key + ".output: " + *err);
+    ports_[i].output = PrinterOutput::Make(spec, i);
+  }
+}
+
+Printers::~Printers() {
+  for (auto& port : ports_) {
+    if (port.job_open && port.output) port.output->End(port.job);
   }
 }
 
 void Printers::SetState(int port, PrinterState state) {
-  states_[port % 3] = state;
-  machine_.Log("printer", "LPT" + std::to_string(port % 3 + 1) + " state " +
-                              std::to_string(static_cast<int>(state)));
+  ports_[port % 3].state = state;
+  machine_.Log("printer", PortName(port % 3) + " state " + std::to_string(static_cast<int>(state)));
+}
+
+void Printers::SetOutput(int port, const PrinterOutputSpec& spec) {
+  port %= 3;
+  EndJob(port, false);
+  ports_[port].output = PrinterOutput::Make(spec, port);
+  ports_[port].failed = false;
 }
 
 std::uint8_t Printers::Status(int port) const {
-  switch (states_[port % 3]) {
-    case PrinterState::kReady: return 0x90;     // not busy, selected
-    case PrinterState::kPaperOut: return 0x38;  // paper out, selected, error
-    case PrinterState::kOffline: return 0x08;   // not selected, error
-    case PrinterState::kTimeout: return 0x11;   // selected, time-out
+  const Port& p = ports_[port % 3];
+  switch (p.state) {
+    case PrinterState::kReady:
+      return p.failed ? 0x18 : 0x90;  // selected, I/O error : not busy
+    case PrinterState::kPaperOut:
+      return 0x38;  // paper out, selected, error
+    case PrinterState::kOffline:
+      return 0x08;  // not selected, error
+    case PrinterState::kTimeout:
+      return 0x11;  // selected, time-out
   }
   return 0;
 }
 
-void Printers::Take(int port, std::uint8_t byte) {
-  printed_[port] += static_cast<char>(byte);
+void Printers::Fail(int port, const std::string& why) {
+  ports_[port].failed = true;
+  machine_.Log("printer", PortName(port) + " error: " + why);
+}
+
+bool Printers::BeginJob(int port) {
+  Port& p = ports_[port];
+  if (std::string err = p.output->Begin(); !err.empty()) {
+    Fail(port, err);
+    return false;
+  }
+  p.job.clear();
+  p.job_open = true;
+  p.form_fed = false;
+  p.failed = false;
+  return true;
+}
+
+bool Printers::EndJob(int port, bool program_told) {
+  Port& p = ports_[port];
+  if (!p.job_open) return true;
+  p.job_open = false;
+  p.form_fed = false;
+  const std::string err = p.output->End(p.job);
+  p.job.clear();
+  if (err.empty()) return true;
+  Fail(port, err);
+  if (!program_told) lost_jobs_.push_back(PortName(port) + ": " + err);
+  return false;
+}
+
+// A job is handed on once its form feed and the line end after it have come; any other byte
+// after the form feed begins the next job.
+bool Printers::Take(int port, std::uint8_t byte) {
+  Port& p = ports_[port];
+  if (p.output) {
+    const bool line_end = byte == '\r' || byte == '\n';
+    if (p.form_fed && !line_end && !EndJob(port, true)) return false;
+    if (!p.job_open && !BeginJob(port)) return false;
+    p.job += static_cast<char>(byte);
+    p.last_byte_ticks = machine_.TicksNow();
+    if (byte == '\f') p.form_fed = true;
+  }
+  Record(port, byte);
+  if (p.output && p.form_fed && byte == '\n') return EndJob(port, true);
+  return true;
+}
+
+void Printers::Record(int port, std::uint8_t byte) {
+  ports_[port].printed += static_cast<char>(byte);
   if (byte == '\n' || byte == '\f') {
-    Flush();
+    LogLines();
   } else if (byte != '\r') {
-    line_[port] += static_cast<char>(byte);
+    ports_[port].line += static_cast<char>(byte);
   }
 }
 
-void Printers::Flush() {
-  for (int p = 0; p < 3; ++p) {
-    if (line_[p].empty() && printed_[p].empty()) continue;
-    if (!line_[p].empty() || (!printed_[p].empty() && printed_[p].back() == '\n')) {
-      machine_.Log("print", "LPT" + std::to_string(p + 1) + " \"" + cp437::ToUtf8(line_[p]) + "\"");
+void Printers::LogLines() {
+  for (int i = 0; i < 3; ++i) {
+    Port& p = ports_[i];
+    if (p.line.empty() && p.printed.empty()) continue;
+    if (!p.line.empty() || (!p.printed.empty() && p.printed.back() == '\n')) {
+      machine_.Log("print", PortName(i) + " \"" + cp437::ToUtf8(p.line) + "\"");
     }
-    line_[p].clear();
+    p.line.clear();
   }
+}
+
+void Printers::CheckPause() {
+  const double now = machine_.TicksNow();
+  for (int i = 0; i < 3; ++i) {
+    const Port& p = ports_[i];
+    if (p.job_open && now - p.last_byte_ticks >= kJobPauseSeconds * VirtualClock::kTicksPerSecond)
+      EndJob(i, false);
+  }
+}
+
+void Printers::EndJobs() {
+  for (int i = 0; i < 3; ++i) EndJob(i, false);
+}
+
+void Printers::Flush() {
+  LogLines();
+  EndJobs();
 }
 
 void Printers::Bios(Regs& r) {
@@ -66,14 +168,17 @@ void Printers::Bios(Regs& r) {
   }
   switch (r.ah()) {
     case 0x00:
-      if (states_[port] == PrinterState::kReady) {
+      if (ports_[port].state == PrinterState::kReady) {
         Take(port, r.al());
-      } else if (states_[port] == PrinterState::kTimeout) {
+      } else if (ports_[port].state == PrinterState::kTimeout) {
         machine_.WaitTicks(18);  // the BIOS gives up after its time-out loop
       }
       r.set_ah(Status(port));
       return;
     case 0x01:
+      ports_[port].failed = false;  // initialising the printer clears its error
+      r.set_ah(Status(port));
+      return;
     case 0x02:
       r.set_ah(Status(port));
       return;

@@ -1,10 +1,17 @@
 // The parallel printers behind INT 17h: a status per port (ready, paper out, off-line, time-out)
-// and every byte a ready printer receives.
+// and every byte a ready printer receives, handed to the host as print jobs. A job ends with a
+// form feed (and the line end printed with it), when the program ends, when the machine is
+// switched off, or after kJobPauseSeconds of virtual time without a byte. A destination that
+// cannot take a job makes the printer report an I/O error.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "pc/printer_output.h"
 
 namespace pc {
 
@@ -17,23 +24,49 @@ bool ParsePrinterState(const std::string& text, PrinterState& state);
 
 class Printers {
  public:
+  // Throws std::invalid_argument for a wrong printerN.output setting.
   explicit Printers(Machine& machine);
+  ~Printers();
+
+  static constexpr double kJobPauseSeconds = 10.0;
 
   void SetState(int port, PrinterState state);  // port 0..2
-  PrinterState state(int port) const { return states_[port % 3]; }
-  const std::string& printed(int port) const { return printed_[port % 3]; }
+  PrinterState state(int port) const { return ports_[port % 3].state; }
+  const std::string& printed(int port) const { return ports_[port % 3].printed; }
   std::uint8_t Status(int port) const;
+  // Where the port's jobs go from now on (a job begun is ended first).
+  void SetOutput(int port, const PrinterOutputSpec& spec);
 
   void Bios(Regs& r);  // INT 17h
-  void Flush();        // logs a line still being printed
+  void CheckPause();   // ends jobs that have waited long enough for another byte
+  void EndJobs();      // the program has ended
+  void Flush();        // the machine stops: logs a line still being printed, ends every job
+  // Jobs that could not be delivered when no program was there to be told.
+  const std::vector<std::string>& lost_jobs() const { return lost_jobs_; }
 
  private:
-  void Take(int port, std::uint8_t byte);
+  struct Port {
+    PrinterState state = PrinterState::kOffline;
+    std::string printed;
+    std::string line;
+    std::unique_ptr<PrinterOutput> output;  // null: the bytes stay in the machine
+    std::string job;
+    bool job_open = false;
+    bool form_fed = false;  // the job is complete but for the line end after its form feed
+    double last_byte_ticks = 0;
+    bool failed = false;  // the destination refused the last job
+  };
+
+  bool Take(int port, std::uint8_t byte);  // false: the destination failed
+  void Record(int port, std::uint8_t byte);
+  void LogLines();
+  bool BeginJob(int port);
+  bool EndJob(int port, bool program_told);
+  void Fail(int port, const std::string& why);
 
   Machine& machine_;
-  std::array<PrinterState, 3> states_{};
-  std::array<std::string, 3> printed_;
-  std::array<std::string, 3> line_;
+  std::array<Port, 3> ports_;
+  std::vector<std::string> lost_jobs_;
 };
 
 }  // namespace pc

@@ -32,6 +32,13 @@ const std::vector<SettingInfo>& SettingsTable() {
       {"printer1", "ready", "state of printer 1: ready paper-out offline timeout"},
       {"printer2", "offline", "state of printer 2"},
       {"printer3", "offline", "state of printer 3"},
+      {"printer1.output", "",
+       "where printer 1's jobs go: text:FILE (appended as UTF-8 text), raw:FILE (the bytes "
+       "unchanged), folder:DIR (a text file a job), command:CMD (each job as text on the "
+       "standard input of the shell command CMD, e.g. command:lp) or none; unset: the folder "
+       "Ausdrucke beside drive C in the window and the terminal, none headless"},
+      {"printer2.output", "", "where printer 2's jobs go, as printer1.output (unset: none)"},
+      {"printer3.output", "", "where printer 3's jobs go, as printer1.output (unset: none)"},
       {"start_time", "08:00:00", "time of day at power-on, HH:MM:SS"},
       {"date", "03-05-1994", "date at power-on, MM-DD-YYYY"},
       {"cmos.*", "", "a CMOS byte: cmos.0x10=0x40"},

@@ -163,6 +163,12 @@ std::string UserDriveCFolder() {
   return (fs::path(home && *home ? home : ".") / ".local" / "share" / "tbx" / "C").string();
 }
 
+std::string UserPrintoutFolder() {
+  fs::path drive_c = UserDriveCFolder();
+  if (!drive_c.has_filename()) drive_c = drive_c.parent_path();  // "/x/C/"
+  return (drive_c.parent_path() / "Ausdrucke").string();
+}
+
 std::string PackageTemplateFolder() {
   if (const char* dir = std::getenv("TBX_PACKAGE_DIR"); dir && *dir) return dir;
 #ifdef TBX_DEFAULT_PACKAGE_DIR

@@ -32,6 +32,9 @@ std::string CopyMissingFiles(const std::string& template_dir, const std::string&
 
 // The folder of the user's drive C: $TBX_HOME, or $XDG_DATA_HOME/tbx/C, or ~/.local/share/tbx/C.
 std::string UserDriveCFolder();
+// Where the window and the terminal put printer 1's jobs: the folder "Ausdrucke" beside the
+// user's drive C.
+std::string UserPrintoutFolder();
 // The ready drive C this build carries: $TBX_PACKAGE_DIR or the build tree's package/C.
 std::string PackageTemplateFolder();
 

@@ -1,0 +1,195 @@
+// The printers hand their jobs to the host: the text form of a job, where a job ends, and the
+// printer's error when a destination cannot take it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pc/machine.h"
+#include "pc/printer_output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PrinterText, AJobAsTheTextOnPaper) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Seite 1\r\nZeile 2\r\n", "Seite 1\nZeile 2\n"},
+      {" \b\r\nKopf\r\n", " \nKopf\n"},    // the printer test prints nothing
+      {"_\bA und B\rx\r\n", "x und B\n"},  // over-printing keeps the last
+      {"a\tb\r\n", "a       b\n"},         // tabs to every eighth column
+      {"Gr\x94\xE1"
+       "e \xC9\xCD\xBB\r\n",
+       "Größe ╔═╗\n"},                                     // code page 437
+      {"1\r\n\x0c\r\n2\r\n\x0c\r\n\r\n", "1\n\f\n2\n\f"},  // the last sheet is not fed on
+      {"ohne Ende\x0cneu", "ohne Ende\n\fneu\n"},
+  };
+  for (const auto& [job, text] : cases) EXPECT_EQ(pc::PrintedText(job), text) << job;
+  EXPECT_FALSE(pc::HasInk(" \b\r\n\x0c"));
+  EXPECT_TRUE(pc::HasInk(" \b."));
+}
+
+TEST(PrinterText, DestinationSettings) {
+  using Kind = pc::PrinterOutputSpec::Kind;
+  const std::vector<std::tuple<std::string, Kind, std::string>> good = {
+      {"", Kind::kNone, ""},
+      {"none", Kind::kNone, ""},
+      {"text:/tmp/a b.txt", Kind::kText, "/tmp/a b.txt"},
+      {"raw:x:y", Kind::kRaw, "x:y"},
+      {"folder:out", Kind::kFolder, "out"},
+      {"command:lp -d Raum 12", Kind::kCommand, "lp -d Raum 12"},
+  };
+  for (const auto& [text, kind, target] : good) {
+    pc::PrinterOutputSpec spec;
+    EXPECT_EQ(pc::ParsePrinterOutput(text, spec), std::nullopt) << text;
+    EXPECT_EQ(spec.kind, kind) << text;
+    EXPECT_EQ(spec.target, target) << text;
+  }
+  for (const std::string bad : {"text", "text:", "command:", "lp", "file:/tmp/x"}) {
+    pc::PrinterOutputSpec spec;
+    EXPECT_NE(pc::ParsePrinterOutput(bad, spec), std::nullopt) << bad;
+  }
+  pc::Settings s;
+  ASSERT_FALSE(s.Set("printer2.output", "printer"));
+  EXPECT_THROW(pc::Machine m(s), std::invalid_argument);
+}
+
+class PrinterJobs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("printer_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<pc::Machine> MachineWith(const std::string& output) {
+    pc::Settings s;
+    EXPECT_FALSE(s.Set("printer1.output", output));
+    return std::make_unique<pc::Machine>(s);
+  }
+  // Sends the bytes to LPT1; returns the status of the last.
+  static std::uint8_t Print(pc::Machine& m, const std::string& bytes) {
+    std::uint8_t status = 0;
+    for (char c : bytes) {
+      pc::Regs r;
+      r.set_ah(0x00);
+      r.set_al(static_cast<std::uint8_t>(c));
+      r.dx = 0;
+      m.Int(0x17, r);
+      status = r.ah();
+    }
+    return status;
+  }
+  static std::uint8_t StatusOf(pc::Machine& m) {
+    pc::Regs r;
+    r.set_ah(0x02);
+    r.dx = 0;
+    m.Int(0x17, r);
+    return r.ah();
+  }
+  std::string Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+};
+
+TEST_F(PrinterJobs, AJobReachesTheFileWithItsFormFeedAndLineEnd) {
+  const fs::path file = dir_ / "druck.txt";
+  auto m = MachineWith("text:" + file.string());
+  EXPECT_EQ(Print(*m, " \bSeite \x84\r\n\x0c\r"), 0x90);
+  EXPECT_FALSE(fs::exists(file) && !Read(file).empty()) << "the job is not finished yet";
+  EXPECT_EQ(Print(*m, "\n"), 0x90);
+  EXPECT_EQ(Read(file), "Seite ä\n\f");
+  // The next job is appended after the page break.
+  Print(*m, "Zwei\r\n");
+  m->Flush();
+  EXPECT_EQ(Read(file), "Seite ä\n\fZwei\n");
+}
+
+TEST_F(PrinterJobs, APauseOrTheMachinesEndFinishesAJob) {
+  const fs::path raw = dir_ / "roh.prn";
+  auto m = MachineWith("raw:" + raw.string());
+  Print(*m, "A\r\n");
+  m->WaitTicks(static_cast<int>(pc::Printers::kJobPauseSeconds * 18.2) - 5);
+  EXPECT_FALSE(fs::exists(raw) && !Read(raw).empty());
+  m->WaitTicks(10);
+  EXPECT_EQ(Read(raw), "A\r\n");
+  // A printer test alone is a job of its own in the raw file; text files leave it out.
+  Print(*m, " \b");
+  m->Flush();
+  EXPECT_EQ(Read(raw), "A\r\n \b");
+
+  const fs::path text = dir_ / "test.txt";
+  auto t = MachineWith("text:" + text.string());
+  Print(*t, " \b");
+  t->Flush();
+  EXPECT_FALSE(fs::exists(text));
+}
+
+TEST_F(PrinterJobs, AFolderGetsAFileAJob) {
+  auto m = MachineWith("folder:" + (dir_ / "Ausdrucke").string());
+  Print(*m, "eins\r\n\x0c\r\nzwei\r\n");
+  m->Flush();
+  std::vector<std::string> texts;
+  for (const auto& e : fs::directory_iterator(dir_ / "Ausdrucke")) {
+    EXPECT_EQ(e.path().filename().string().rfind("Ausdruck_", 0), 0u) << e.path();
+    EXPECT_EQ(e.path().extension(), ".txt");
+    texts.push_back(Read(e.path()));
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"eins\n\f", "zwei\n"}));
+}
+
+TEST_F(PrinterJobs, ACommandGetsEachJobOnItsInput) {
+  const fs::path out = dir_ / "aus.txt";
+  auto m = MachineWith("command:cat >> '" + out.string() + "'");
+  Print(*m, "Kopf\r\n\x0c\r\n");
+  EXPECT_EQ(Read(out), "Kopf\n\f");
+  Print(*m, "Rest");
+  m->Flush();
+  EXPECT_EQ(Read(out), "Kopf\n\fRest\n");
+}
+
+// The printer reports an I/O error: at once when the destination cannot be opened, at the
+// job's end when it cannot be written; a job that fails when no program is there to be told
+// is reported to the host.
+TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
+  std::ofstream(dir_ / "file") << "x";
+  struct Case {
+    std::string output;
+    std::uint8_t first, at_end;
+  } cases[] = {
+      {"text:" + (dir_ / "file" / "x.txt").string(), 0x18, 0x18},
+      {"folder:" + (dir_ / "file" / "sub").string(), 0x18, 0x18},
+      {"text:/dev/full", 0x90, 0x18},
+      {"command:cat >/dev/null; exit 3", 0x90, 0x18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    auto m = MachineWith(c.output);
+    EXPECT_EQ(Print(*m, "A"), c.first);
+    EXPECT_EQ(Print(*m, "\r\n\x0c\r\n"), c.at_end);
+    EXPECT_EQ(StatusOf(*m), 0x18);
+    EXPECT_TRUE(m->printers().lost_jobs().empty());
+    EXPECT_NE(m->log().Text().find("printer LPT1 error: "), std::string::npos);
+    // Initialising the printer clears the error; a job left at the end is reported.
+    pc::Regs r;
+    r.set_ah(0x01);
+    r.dx = 0;
+    m->Int(0x17, r);
+    EXPECT_EQ(r.ah(), 0x90);
+    Print(*m, "B");
+    m->Flush();
+    EXPECT_EQ(m->printers().lost_jobs().size(), c.first == 0x90 ? 1u : 0u);
+  }
+  EXPECT_EQ(Read(dir_ / "file"), "x");
+}
+
+}  // namespace
