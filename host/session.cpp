@@ -104,7 +104,7 @@ its prompt with no keys left, when the keys are used up and the keyboard has bee
 empty for 10 virtual seconds, or after --max-seconds.
 
 exit status: 0 the run ended, 2 wrong command line or setting, 3 a program ended on a run-time
-error.
+error, 4 tbx met an error it did not expect (one line on standard error says which).
 
 settings:
 )" + pc::Settings::Help();
