@@ -113,7 +113,7 @@ printers: each of the three printers hands its jobs to the host as its setting p
   A destination that cannot take a job makes the printer report an error to the program.
 
 exit status: 0 the run ended, 2 wrong command line or setting, 3 a program ended on a run-time
-error.
+error, 4 tbx met an error it did not expect (one line on standard error says which).
 
 settings:
 )" + pc::Settings::Help();

@@ -245,19 +245,21 @@ void Machine::Charge(std::uint64_t cycles) {
   if (time_limit_cycles_ && clock_.cycles() >= time_limit_cycles_ && !halt_requested_) {
     RequestHalt("time limit");
   }
-  // Thrown once from here, so that code cleaning up while the halt unwinds can still run;
-  // every later poll throws again.
-  if (halt_requested_ && !halt_thrown_) {
-    halt_thrown_ = true;
-    throw MachineHalt{halt_reason_};
-  }
+  // Thrown once from here or from a poll, so that code cleaning up while the halt unwinds can
+  // still run; every later poll throws again.
+  if (halt_requested_ && !halt_thrown_) ThrowHalt();
+}
+
+void Machine::ThrowHalt() {
+  halt_thrown_ = true;
+  throw MachineHalt{halt_reason_};
 }
 
 void Machine::Poll(PollKind kind) {
-  if (halt_requested_) throw MachineHalt{halt_reason_};
+  if (halt_requested_) ThrowHalt();
   printers_->CheckPause();
   if (host_) host_->OnPoll(*this, kind);
-  if (halt_requested_) throw MachineHalt{halt_reason_};
+  if (halt_requested_) ThrowHalt();
 }
 
 void Machine::AfterPoll(bool found_nothing) {

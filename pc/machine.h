@@ -127,6 +127,7 @@ class Machine {
  private:
   void PowerOn();
   void SyncTickCounter();
+  [[noreturn]] void ThrowHalt();
   void InstallBiosServices();
 
   Settings settings_;

@@ -2,8 +2,11 @@
 #include <iostream>
 
 #include "host/session.h"
+#include "host/unexpected_error.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Tbx(int argc, char** argv) {
   host::SessionOptions options;
   std::string error;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,4 +21,10 @@ int main(int argc, char** argv) {
   host::SessionResult result = host::RunSession(options);
   if (!result.error.empty()) std::cerr << "tbx: " << result.error << "\n";
   return result.exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return host::ExitStatusOrUnexpectedError([&] { return Tbx(argc, argv); });
 }

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "host/session.h"
+#include "host/unexpected_error.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
 #include "pc/text/cp437.h"
@@ -41,6 +43,7 @@ class Demo : public pc::Program {
       auto key = m.keyboard().Pop();
       m.AfterPoll(!key);
       if (!key) continue;
+      if (std::getenv("TBX_FRONTEND_DEMO_FAULT")) throw std::runtime_error("injected fault");
       Put(m, kDemoKeyRow + count++ % 16, 0, DemoKeyText(*key), 0x07);
       if (*key == 0x011B) return {};
     }
@@ -96,9 +99,12 @@ struct DemoChild {
       options.settings.Set("adapter", adapter);
     host::SessionHooks hooks;
     hooks.before_run = [](pc::Machine& m) { RegisterDemoProgram(m.programs()); };
-    const host::SessionResult result = host::RunSession(options, hooks);
-    if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
-    std::exit(result.exit_status);
+    // Guarded as `tbx` guards its run.
+    std::exit(host::ExitStatusOrUnexpectedError([&] {
+      const host::SessionResult result = host::RunSession(options, hooks);
+      if (!result.error.empty()) std::fprintf(stderr, "%s\n", result.error.c_str());
+      return result.exit_status;
+    }));
   }
 } demo_child;
 }  // namespace

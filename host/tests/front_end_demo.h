@@ -1,5 +1,6 @@
 // A small program for the front-end tests: a screen of known cells (colours, code page 437,
-// a blinking cell, the cursor), then it shows each key word it reads, one a row, until Esc.
+// a blinking cell, the cursor), then it shows each key word it reads, one a row, until Esc
+// (with TBX_FRONTEND_DEMO_FAULT set, the first key throws an exception nobody catches).
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,8 @@ std::string Quote(const std::string& s) {
 // One tmux server of our own with one pane running the demo in the terminal front end.
 class TmuxPane {
  public:
-  TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false) {
+  TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false,
+           const std::string& environment = "") {
     socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
     Run("mkdir -p " + Quote(dir_));
@@ -48,8 +49,8 @@ class TmuxPane {
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
     const std::string inner =
-        "stty -g > " + Quote(dir_ + "/before") + "; TBX_FRONTEND_DEMO=terminal " +
-        "TBX_FRONTEND_ADAPTER=" + adapter + (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1" : "") +
+        "stty -g > " + Quote(dir_ + "/before") + "; TBX_FRONTEND_DEMO=terminal " + environment +
+        " TBX_FRONTEND_ADAPTER=" + adapter + (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1" : "") +
         " ASAN_OPTIONS=detect_leaks=0 " + Quote(self) + " 2>" + Quote(dir_ + "/stderr") +
         "; echo EXIT=$?; stty -g > " + Quote(dir_ + "/after") + "; sleep 60";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
@@ -277,6 +278,16 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
     ASSERT_TRUE(pane.WaitFor("EXIT=139")) << pane.Capture();
     EXPECT_EQ(pane.File("before"), pane.File("after"));
     EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+  }
+  {
+    // An exception nobody catches on its way: one line, a status of its own.
+    TmuxPane pane(90, 30, "vga", false, "TBX_FRONTEND_DEMO_FAULT=1");
+    ASSERT_TRUE(pane.WaitFor("TBX Gr"));
+    pane.Tmux("send-keys a");
+    ASSERT_TRUE(pane.WaitFor("EXIT=4")) << pane.Capture();
+    EXPECT_EQ(pane.File("before"), pane.File("after"));
+    EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+    EXPECT_EQ(pane.File("stderr"), "tbx: unexpected error: injected fault\n");
   }
 }
 

@@ -137,6 +137,12 @@ void EndDosCall(Library& lib) {
   lib.CriticalHandlerAddress = 0;
 }
 
+void AbandonDosCall(Library& lib) {
+  lib.machine.SetVector(0x24, lib.SavedCriticalVector);
+  lib.machine.ReleaseCallback(lib.CriticalHandlerAddress);
+  lib.CriticalHandlerAddress = 0;
+}
+
 void CriticalErrorHandler(Library& lib, pc::Regs& regs) {
   bool mapped = false;
   if (lib.DosMajorVersion >= 3) {

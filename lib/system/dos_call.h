@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "lib/system/library.h"
@@ -38,17 +39,30 @@ void BeginDosCall(Library& lib);
 DosOutcome DosCall(Library& lib, pc::Regs& regs);
 // Puts the saved INT 24h vector back.
 void EndDosCall(Library& lib);
+// The same without a DOS call, for a frame left on an exception: nothing here can throw.
+void AbandonDosCall(Library& lib);
 
-// Begins a frame and ends it on every path out of the entry.
+// Begins a frame and ends it on every path out of the entry. Its normal end is a DOS call that
+// may end the program (Ctrl+C with BREAK ON) or meet a halt, so it may throw; while an
+// exception unwinds through it, it ends without one.
 class DosFrame {
  public:
-  explicit DosFrame(Library& lib) : lib_(lib) { BeginDosCall(lib_); }
-  ~DosFrame() { EndDosCall(lib_); }
+  explicit DosFrame(Library& lib) : lib_(lib), unwinding_(std::uncaught_exceptions()) {
+    BeginDosCall(lib_);
+  }
+  ~DosFrame() noexcept(false) {
+    if (std::uncaught_exceptions() > unwinding_) {
+      AbandonDosCall(lib_);
+    } else {
+      EndDosCall(lib_);
+    }
+  }
   DosFrame(const DosFrame&) = delete;
   DosFrame& operator=(const DosFrame&) = delete;
 
  private:
   Library& lib_;
+  int unwinding_;
 };
 
 // The INT 24h handler that BeginDosCall installs.
@@ -82,9 +96,9 @@ inline constexpr std::uint16_t kPath = 0x0000;  // ASCIIZ path, up to 79 bytes
 inline constexpr std::uint16_t kDta = 0x0080;   // the library's own transfer area (43 bytes)
 inline constexpr std::uint16_t kFcb = 0x00B0;   // the search FCB (44 bytes)
 inline constexpr std::uint16_t kParameterBlock = 0x0100;
-inline constexpr std::uint16_t kCommandTail = 0x0110;  // 128 bytes
-inline constexpr std::uint16_t kDirectory = 0x0190;    // service 0x47's 64 bytes
-inline constexpr std::uint16_t kCopyBuffer = 0x0400;   // CopyFile's buffer
+inline constexpr std::uint16_t kCommandTail = 0x0110;    // 128 bytes
+inline constexpr std::uint16_t kDirectory = 0x0190;      // service 0x47's 64 bytes
+inline constexpr std::uint16_t kCopyBuffer = 0x0400;     // CopyFile's buffer
 inline constexpr std::uint16_t kCopyBufferMax = 0x3C00;  // up to the end of the image block
 }  // namespace dosbuf
 

@@ -398,5 +398,51 @@ TEST(ProgramExec, RunProgramGivesMemoryBackAndReturnsTheStatus) {
   EXPECT_EQ(free_in_child, free_before - pc::dos::kProgramImageParagraphs * 16u);
 }
 
+// Halts the machine at the first keyboard poll.
+struct HaltAtPoll : pc::HostLink {
+  void OnPoll(pc::Machine& machine, pc::PollKind) override { machine.RequestHalt("window closed"); }
+  void OnIdle(pc::Machine&, std::uint64_t) override {}
+};
+
+TEST(ProgramExec, AChildHaltedAtAPollUnwindsThroughRunProgram) {
+  DosLibrary pc;
+  pc::Machine& m = *pc.machine;
+  m.programs().Add(
+      "child",
+      [] {
+        return std::make_unique<LambdaProgram>([](pc::Machine& mm, const std::string&) {
+          pc::Regs r;
+          for (;;) {
+            r.ax = 0x0100;
+            mm.Int(0x16, r);
+          }
+          return pc::ExitStatus{};
+        });
+      },
+      "CHILD.EXE");
+  pc.c.Write("CHILD.EXE", pc::ProgramRegistry::ProgramFileText("child"));
+  bool returned = false;
+  m.programs().Add(
+      "parent",
+      [&] {
+        return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string&) {
+          Library lib(mm);
+          RunProgram(lib, "C:\\CHILD.EXE", "");
+          returned = true;
+          return pc::ExitStatus{};
+        });
+      },
+      "PARENT.EXE");
+  HaltAtPoll host;
+  m.SetHost(&host);
+  EXPECT_THROW(pc.dos->RunTopLevel("parent", ""), pc::MachineHalt);
+  EXPECT_FALSE(returned);
+  // Once thrown, the halt lets the rest of the unwinding use the machine.
+  m.SetHost(nullptr);
+  pc::Regs r;
+  r.ax = 0x3000;
+  EXPECT_NO_THROW(m.Int(0x21, r));
+}
+
 }  // namespace
 }  // namespace sys
