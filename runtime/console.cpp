@@ -436,7 +436,8 @@ std::string Console::ReadLine() {
       if (!line.empty()) erase_last();
     } else if (ch == 27) {
       while (!line.empty()) erase_last();
-    } else if (ch >= 32 && line.size() < kMaxInputLength) {
+    } else if ((ch >= 32 || ch == 0x14 || ch == 0x15) && line.size() < kMaxInputLength) {
+      // ¶ and § are typed characters, though their codes are among the control codes.
       if (pending_) LineFeed();
       cells.push_back({row_, col_, scrolls_});
       line += static_cast<char>(ch);
