@@ -14,6 +14,9 @@ std::optional<std::uint16_t> NamedKey(const std::string& name);
 // The key word for a typed code page 437 character (with the US layout's scan code where the
 // character has a key of its own).
 std::uint16_t CharacterKey(std::uint8_t ch);
+// The key word of a numeric-keypad key typing its character ('0'..'9', '.', '+', '-', '*', '/',
+// '\r' for Enter): the keypad's own scan codes, not the main block's.
+std::optional<std::uint16_t> KeypadCharacterKey(char c);
 // Scan codes of the letter and digit keys, for Alt and Ctrl combinations.
 std::optional<std::uint8_t> ScanCodeOfChar(char c);
 

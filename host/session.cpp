@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/drive.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "pc/shell/shell.h"
 
 namespace host {
@@ -47,6 +50,39 @@ bool WriteFile(const std::string& path, const std::string& text) {
   out << text;
   return static_cast<bool>(out);
 }
+
+// Every program of the registry, wrapped to `width` columns after `indent`.
+std::string ProgramList(const pc::ProgramRegistry& registry, const std::string& indent,
+                        std::size_t width) {
+  std::string out, line;
+  for (const std::string& name : registry.Names()) {
+    if (!line.empty() && indent.size() + line.size() + 1 + name.size() > width) {
+      out += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + name;
+  }
+  if (!line.empty()) out += indent + line + "\n";
+  return out;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Why an output file cannot be written where it is asked for, or "" when its folder is there
+// and writable; checked before the run, so that no run is wasted.
+std::string OutputFileProblem(const std::string& path) {
+  if (path.empty()) return "";
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  if (access(folder.c_str(), W_OK) != 0)
+    return "cannot write " + path + ": " + std::strerror(errno);
+  return "";
+}
 }  // namespace
 
 FrontEndRunner RegisterFrontEnd(const std::string& name, FrontEndRunner runner) {
@@ -56,12 +92,18 @@ FrontEndRunner RegisterFrontEnd(const std::string& name, FrontEndRunner runner) 
 }
 
 std::string UsageText() {
+  pc::ProgramRegistry programs;
+  apps::RegisterPrograms(programs);
   return R"(usage: tbx [OPTIONS] [PROGRAM [ARG...]]
 
-Starts the TBX chemistry package on its virtual PC. With a PROGRAM (inhalt, fundquiz, massquiz,
-...) that program runs in the current directory given by --cd and the machine stops when it
-returns to DOS (ARGs become its command tail); without one, the command interpreter starts,
-runs C:\AUTOEXEC.BAT when there is one and reads commands at its prompt until EXIT.
+Starts the TBX chemistry package on its virtual PC. With a PROGRAM (upper or lower case) that
+program runs in the current directory given by --cd and the machine stops when it returns to
+DOS (ARGs become its command tail); without one, the command interpreter starts, runs
+C:\AUTOEXEC.BAT when there is one and reads commands at its prompt until EXIT.
+
+programs:
+)" + ProgramList(programs, "  ", 96) +
+         R"(
 
 options:
   --config FILE          read settings (KEY=VALUE lines) from FILE
@@ -112,8 +154,9 @@ printers: each of the three printers hands its jobs to the host as its setting p
   folder Ausdrucke beside drive C in the window and the terminal; a headless run only logs.
   A destination that cannot take a job makes the printer report an error to the program.
 
-exit status: 0 the run ended, 2 wrong command line or setting, 3 a program ended on a run-time
-error, 4 tbx met an error it did not expect (one line on standard error says which).
+exit status: 0 the run ended, 2 wrong command line or setting or an output file that cannot be
+written, 3 a program ended on a run-time error, 4 tbx met an error it did not expect (one line
+on standard error says which); in the terminal 130 Ctrl+C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
 
 settings:
 )" + pc::Settings::Help();
@@ -247,6 +290,14 @@ std::vector<std::string> FrontEndChoices(const SessionOptions& o) {
 
 SessionResult RunSession(const SessionOptions& options, const SessionHooks& hooks) {
   SessionResult result;
+  for (const std::string* file :
+       {&options.screen_file, &options.attrs_file, &options.png_file, &options.log_file}) {
+    if (std::string err = OutputFileProblem(*file); !err.empty()) {
+      result.exit_status = 2;
+      result.error = err;
+      return result;
+    }
+  }
   ParsedScript script = ParseKeyScript(options.keys);
   if (!script.error.empty()) {
     result.exit_status = 2;
@@ -274,9 +325,11 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   apps::RegisterPrograms(machine->programs());
   machine->SetTimeLimit(options.max_seconds);
   if (hooks.before_run) hooks.before_run(*machine);
-  if (!options.program.empty() && !machine->programs().Has(options.program)) {
+  const std::string program = Lower(options.program);
+  if (!program.empty() && !machine->programs().Has(program)) {
     result.exit_status = 2;
-    result.error = "no program named " + options.program;
+    result.error = "no program named " + options.program + "; the programs are:\n" +
+                   ProgramList(machine->programs(), "  ", 96);
     return result;
   }
   HeadlessHost headless(script.steps);
@@ -292,7 +345,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
         shell.Run();
         result.end_reason = "exit";
       } else {
-        pc::ExitStatus status = machine->Attachment<pc::Dos>()->RunTopLevel(options.program, tail);
+        pc::ExitStatus status = machine->Attachment<pc::Dos>()->RunTopLevel(program, tail);
         if (status.runtime_error) result.exit_status = 3;
         result.end_reason = "program ended";
       }
@@ -337,15 +390,19 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   result.screen = DumpScreenText(*machine);
   result.attrs = DumpScreenAttributes(*machine);
   result.log = machine->log().Text();
-  if (!options.screen_file.empty() && !WriteFile(options.screen_file, result.screen))
-    result.error = "cannot write " + options.screen_file;
-  if (!options.attrs_file.empty() && !WriteFile(options.attrs_file, result.attrs))
-    result.error = "cannot write " + options.attrs_file;
-  if (!options.log_file.empty() && !WriteFile(options.log_file, result.log))
-    result.error = "cannot write " + options.log_file;
+  // An output asked for and not written is a failure of the run.
+  auto output_failed = [&](const std::string& err) {
+    result.error = err;
+    if (result.exit_status == 0) result.exit_status = 2;
+  };
+  for (const auto& [file, text] : {std::pair{&options.screen_file, &result.screen},
+                                   {&options.attrs_file, &result.attrs},
+                                   {&options.log_file, &result.log}}) {
+    if (!file->empty() && !WriteFile(*file, *text)) output_failed("cannot write " + *file);
+  }
   if (!options.png_file.empty()) {
     std::string err = WriteScreenPng(*machine, options.png_file);
-    if (!err.empty()) result.error = err;
+    if (!err.empty()) output_failed(err);
   }
   return result;
 }

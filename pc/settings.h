@@ -14,6 +14,10 @@ struct SettingInfo {
   const char* key;            // a trailing '*' makes a family: "cmos.*", "drive.*"
   const char* default_value;  // empty: no default
   const char* help;
+  // The values the key takes: "" anything, "bool", "int MIN MAX" (decimal or 0x hex),
+  // "one-of A B ...", "time" (HH:MM:SS), "date" (MM-DD-YYYY), "version" (MAJOR.MINOR),
+  // "byte" for a family whose key part is a CMOS index and value a byte, "drive-letter".
+  const char* values = "";
 };
 
 const std::vector<SettingInfo>& SettingsTable();
@@ -22,7 +26,8 @@ class Settings {
  public:
   Settings();  // every key at its default
 
-  // Sets a known key; returns an error text for an unknown key.
+  // Sets a known key to a value it takes; returns an error text for an unknown key or a
+  // value outside its range or list.
   std::optional<std::string> Set(const std::string& key, const std::string& value);
   // Reads KEY=VALUE lines; returns an error text naming the line that is wrong.
   std::optional<std::string> LoadFile(const std::string& path);

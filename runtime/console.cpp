@@ -444,7 +444,8 @@ std::string Console::ReadLine(int last_column) {
       if (!line.empty()) erase_last();
     } else if (ch == 27) {
       while (!line.empty()) erase_last();
-    } else if (ch >= 32 && has_room()) {
+    } else if ((ch >= 32 || ch == 0x14 || ch == 0x15) && has_room()) {
+      // ¶ and § are typed characters, though their codes are among the control codes.
       if (pending_) LineFeed();
       cells.push_back({row_, col_, scrolls_});
       line += static_cast<char>(ch);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -18,5 +19,13 @@ std::optional<TerminalKey> TerminalCharacterKey(char32_t c, bool alt);
 // A function key code of ncurses (KEY_F(n), KEY_UP, ...) and its terminfo name ("kUP5" for
 // Ctrl+Up), as keyname() gives it.
 std::optional<TerminalKey> TerminalFunctionKey(int code, const std::string& name);
+
+// Key sequences after Esc ("[1~", "[1;5P", "OA", "[[A", "[2^", ...) as xterm, VT220, rxvt
+// and the Linux console send them, with their modifier forms, whatever terminfo lists.
+// The length of the complete sequence at the start of `s` (which begins with '[' or 'O'), or 0
+// while more bytes are needed.
+std::size_t KeySequenceLength(std::string_view s);
+// The key of a complete sequence; nothing for one that is no key of a PC (it is dropped).
+std::optional<TerminalKey> DecodeKeySequence(std::string_view s);
 
 }  // namespace host

@@ -253,6 +253,11 @@ TEST(ConsoleInput, ItemRulesAndEditing) {
   // LINE INPUT keeps the line as typed.
   bench.Keys("a, \"b\" {Enter}");
   EXPECT_EQ(console.LineInput("> "), "a, \"b\" ");
+  // § and ¶ (0x15, 0x14: a German keyboard types §) are characters, not control codes.
+  bench.Keys("§3 ¶{Enter}");
+  EXPECT_EQ(console.LineInput("> "),
+            "\x15"
+            "3 \x14");
 }
 
 TEST(ConsoleInput, ANumberLineWithMoreItemsIsAskedAgain) {
