@@ -116,6 +116,7 @@ class Installer {
   std::string start_directory;
   std::int16_t start_drive = 0;
   int match_count = 0;
+  bool menu_in_destination = false;  // the first drive's root holds a copy already
 };
 
 }  // namespace apps::install

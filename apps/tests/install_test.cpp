@@ -460,4 +460,23 @@ TEST_F(Install, MenuProgramNowhereIsReported) {
   EXPECT_FALSE(fs::exists(hard / "SEITE1.DAT"));
 }
 
+// A menu program that lies in a root directory is left where it is, without a message.
+TEST_F(Install, MenuProgramInARootDirectoryIsLeftAlone) {
+  const auto [menu_name, menu_data] = disks.menu_files.at(0);
+  const std::string program(menu_data.begin(), menu_data.end());
+  for (const char* drive : {"c", "d"}) {
+    SCOPED_TRACE(drive);
+    TearDown();
+    SetUp();
+    fs::create_directories(root / "d");
+    std::ofstream(root / drive / menu_name, std::ios::binary) << program;
+    const ProgramRun run =
+        Run("{End}{Up}{Enter}", {{"drive.C", hard.string()}, {"drive.D", (root / "d").string()}});
+    EXPECT_FALSE(run.Contains("keinem Laufwerk")) << run.result.screen;
+    EXPECT_EQ(run.At(10, 20, 44), "║  Installiern der komprimierten Programme ║");
+    EXPECT_EQ(std::distance(fs::directory_iterator(hard), fs::directory_iterator()),
+              drive == std::string("c") ? 1 : 0);
+  }
+}
+
 }  // namespace
