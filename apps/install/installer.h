@@ -64,6 +64,7 @@ class Installer {
   void UnpackPrograms();
   bool CheckDisk(const DiskRecord& disk);
   [[noreturn]] void ShowErrorAndRestart(int number, const std::string& text);
+  [[noreturn]] void ShowArchiverErrorAndRestart(int code, const std::string& archive);
 
   // Menu system and start batch files.
   void WriteMorvBatch();
