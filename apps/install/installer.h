@@ -64,6 +64,7 @@ class Installer {
   void UnpackPrograms();
   bool CheckDisk(const DiskRecord& disk);
   [[noreturn]] void ShowErrorAndRestart(int number, const std::string& text);
+  [[noreturn]] void ShowArchiverErrorAndRestart(int code, const std::string& archive);
 
   // Menu system and start batch files.
   void WriteMorvBatch();
@@ -116,6 +117,7 @@ class Installer {
   std::string start_directory;
   std::int16_t start_drive = 0;
   int match_count = 0;
+  bool menu_in_destination = false;  // the first drive's root holds a copy already
 };
 
 }  // namespace apps::install

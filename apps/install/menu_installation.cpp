@@ -53,6 +53,7 @@ void Installer::InstallMenuSystem() {
   if (drive_list.empty()) return;
 
   found_directory.clear();
+  menu_in_destination = false;
   std::string found_drive;
   for (const std::string& drive : drive_list) {
     target_drive = drive;
@@ -69,6 +70,8 @@ void Installer::InstallMenuSystem() {
       break;
     }
   }
+  // A menu program in a root directory is where it belongs: nothing to copy or write.
+  if (found_directory == "\\" || (found_drive.empty() && menu_in_destination)) return;
   const std::string first = drive_list[0];
   auto finish = [&](const std::string& r21, const std::string& r22) {
     At(20, 2, std::string(78, ' '));
@@ -82,7 +85,7 @@ void Installer::InstallMenuSystem() {
     finish("  Das Menue-Programm QV-TBX.EXE wurde auf keinem Laufwerk gefunden!", press);
     return;
   }
-  const std::string from = target_drive + (found_directory == "\\" ? "" : found_directory);
+  const std::string from = target_drive + found_directory;
   try {
     sys::SetDrive(lib, first);
     sys::ChangeDir(lib, first + "\\");
@@ -176,7 +179,11 @@ void Installer::SearchFileTree(int level) {
   // The copy in the root of the first drive is where the menu program goes, not where it
   // comes from.
   const bool destination = search_drive == drive_list[0] && here == "\\";
-  const int matches = destination ? 0 : sys::FileCount(lib, kMenuProgram);
+  int matches = sys::FileCount(lib, kMenuProgram);
+  if (destination && matches > 0) {
+    menu_in_destination = true;
+    matches = 0;
+  }
   match_count += matches;
   for (int i = 0; i < matches; ++i) {
     found_directory = here;

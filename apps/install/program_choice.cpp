@@ -216,6 +216,21 @@ void Installer::ShowErrorAndRestart(int number, const std::string& text) {
   RestartInstaller();
 }
 
+void Installer::ShowArchiverErrorAndRestart(int code, const std::string& archive) {
+  // The screen is not cleared: the archiver's lines above say which file failed and why.
+  auto& con = rt.console;
+  auto line = [&](const std::string& text) {
+    con.NewLine();
+    con.NewLine();
+    con.Locate(con.CursorRow(), 8);
+    con.Print(text);
+  };
+  line("Error: " + std::to_string(code) + " LHA: " + archive);
+  line(Text(" Bitte eine Taste drücken"_cp));
+  ChimeAndWaitKey();
+  RestartInstaller();
+}
+
 bool Installer::CheckDisk(const DiskRecord& disk) {
   std::string wanted = disk.label;
   wanted.resize(11, ' ');
@@ -303,7 +318,7 @@ void Installer::UnpackPrograms() {
       // LHA reports a damaged archive, a full or protected disk through its exit code; going
       // on would report an incomplete installation as done.
       if ((unsigned_status & 0xFF) != 0)
-        ShowErrorAndRestart(unsigned_status & 0xFF, "LHA: " + disk.archive);
+        ShowArchiverErrorAndRestart(unsigned_status & 0xFF, disk.archive);
     }
   }
 }

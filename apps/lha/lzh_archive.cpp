@@ -229,12 +229,18 @@ std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodPara
 }  // namespace
 
 std::uint16_t Crc16(std::span<const std::uint8_t> data, std::uint16_t crc) {
-  for (std::uint8_t byte : data) {
-    crc ^= byte;
-    for (int i = 0; i < 8; ++i)
-      crc = (crc & 1) ? static_cast<std::uint16_t>(crc >> 1 ^ 0xA001)
-                      : static_cast<std::uint16_t>(crc >> 1);
-  }
+  // A byte at a time: members run to megabytes.
+  static const std::array<std::uint16_t, 256> table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+      unsigned c = b;
+      for (int i = 0; i < 8; ++i) c = (c & 1) ? (c >> 1 ^ 0xA001) : c >> 1;
+      t[b] = static_cast<std::uint16_t>(c);
+    }
+    return t;
+  }();
+  for (std::uint8_t byte : data)
+    crc = static_cast<std::uint16_t>(crc >> 8 ^ table[(crc ^ byte) & 0xFF]);
   return crc;
 }
 

@@ -294,28 +294,41 @@ TEST_F(Install, MainMenuWorksOnAfterTheMenuSystemIsInstalled) {
   EXPECT_EQ(run.At(7, 17, 30), "√ TBX Grundprogramme    1.2 MB");
 }
 
+// The installer's own failures get the error screen; a failed archiver run leaves the
+// archiver's lines (which file, and why) on the screen above the error.
 TEST_F(Install, UnpackingFailuresAreShownAndStopTheInstallation) {
   struct Case {
     const char* what;
     std::function<void(const apps_test::InstallDisks&)> spoil;
     std::string hard_options;
     std::string keys;
-    std::string row8;
+    std::string error;
+    std::string reason;  // the archiver's line above the error; "" for the error screen
   };
   const std::vector<Case> cases = {
-      {"write-protected target", {}, ",readonly", kToUnpacking, "Error: 70 "},
-      {"full disk", {}, ",free=20", kToUnpacking + kAnswer, "Error: 1 LHA: TBX.LZH"},
+      {"write-protected target", {}, ",readonly", kToUnpacking, "Error: 70 ", ""},
+      {"full disk",
+       {},
+       ",free=20",
+       kToUnpacking + kAnswer,
+       "Error: 1 LHA: TBX.LZH",
+       " HANDBUCH.TXT - Disk is full"},
       {"missing archive", [](auto& d) { fs::remove(d.disk1 / "TBX.LZH"); }, "", kToUnpacking,
-       "Error: 2 LHA: TBX.LZH"},
+       "Error: 2 LHA: TBX.LZH", "LHA: cannot read A:TBX.LZH"},
       {"missing archiver", [](auto& d) { fs::remove(d.disk1 / "LHA.EXE"); }, "", kToUnpacking,
-       "Error: 53 File not found"},
+       "Error: 53 File not found", ""},
       {"damaged archive",
        [](auto& d) {
          std::string a = ReadText(d.disk1 / "TBX.LZH");
          a[a.size() - 300] = static_cast<char>(a[a.size() - 300] ^ 0x5A);
          std::ofstream(d.disk1 / "TBX.LZH", std::ios::binary) << a;
        },
-       "", kToUnpacking, "Error: 1 LHA: TBX.LZH"},
+       "", kToUnpacking, "Error: 1 LHA: TBX.LZH", " HANDBUCH.TXT - CRC error"},
+  };
+  auto row_of = [](const ProgramRun& run, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (run.Row(row).find(text) != std::string::npos) return row;
+    return 0;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,8 +336,14 @@ TEST_F(Install, UnpackingFailuresAreShownAndStopTheInstallation) {
     SetUp();
     if (c.spoil) c.spoil(disks);
     const ProgramRun run = Run(c.keys, {{"drive.C", hard.string() + c.hard_options}});
-    EXPECT_EQ(run.At(8, 8, c.row8.size()), c.row8);
-    EXPECT_EQ(run.At(10, 8, 25), " Bitte eine Taste drücken");
+    const int row = c.reason.empty() ? 8 : row_of(run, c.error);
+    ASSERT_GT(row, 0) << run.result.screen;
+    EXPECT_EQ(run.At(row, 8, c.error.size()), c.error) << run.result.screen;
+    EXPECT_EQ(run.At(row + 2, 8, 25), " Bitte eine Taste drücken");
+    if (!c.reason.empty()) {
+      const int reason_row = row_of(run, c.reason);
+      EXPECT_TRUE(reason_row > 0 && reason_row < row) << run.result.screen;
+    }
     EXPECT_FALSE(fs::exists(hard / "TBX" / "LHA$$$$$.TMP"));
     EXPECT_FALSE(fs::exists(hard / "TBX" / "HANDBUCH.TXT") &&
                  ReadText(hard / "TBX" / "HANDBUCH.TXT").size() != 20000u);
@@ -458,6 +477,25 @@ TEST_F(Install, MenuProgramNowhereIsReported) {
             "  Das Menue-Programm QV-TBX.EXE wurde auf keinem Laufwerk gefunden!");
   EXPECT_FALSE(fs::exists(hard / "QV.BAT"));
   EXPECT_FALSE(fs::exists(hard / "SEITE1.DAT"));
+}
+
+// A menu program that lies in a root directory is left where it is, without a message.
+TEST_F(Install, MenuProgramInARootDirectoryIsLeftAlone) {
+  const auto [menu_name, menu_data] = disks.menu_files.at(0);
+  const std::string program(menu_data.begin(), menu_data.end());
+  for (const char* drive : {"c", "d"}) {
+    SCOPED_TRACE(drive);
+    TearDown();
+    SetUp();
+    fs::create_directories(root / "d");
+    std::ofstream(root / drive / menu_name, std::ios::binary) << program;
+    const ProgramRun run =
+        Run("{End}{Up}{Enter}", {{"drive.C", hard.string()}, {"drive.D", (root / "d").string()}});
+    EXPECT_FALSE(run.Contains("keinem Laufwerk")) << run.result.screen;
+    EXPECT_EQ(run.At(10, 20, 44), "║  Installiern der komprimierten Programme ║");
+    EXPECT_EQ(std::distance(fs::directory_iterator(hard), fs::directory_iterator()),
+              drive == std::string("c") ? 1 : 0);
+  }
 }
 
 }  // namespace

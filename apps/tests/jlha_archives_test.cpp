@@ -57,7 +57,8 @@ class JlhaArchives : public ::testing::Test {
  protected:
   // The members and the archives, made once for the tests of this file.
   static void SetUpTestSuite() {
-    if (std::system("command -v jlha >/dev/null 2>&1") != 0) return;
+    have_jlha = std::system("command -v jlha >/dev/null 2>&1") == 0;
+    if (!have_jlha) return;
     root = fs::temp_directory_path() / ("tbx-jlha-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "files");
@@ -77,7 +78,7 @@ class JlhaArchives : public ::testing::Test {
                  (a.big ? std::string(" ") + kBigMember : "") + " >/dev/null 2>&1 & ";
     }
     command += "wait)";
-    if (std::system(command.c_str()) != 0) fs::remove_all(root / "disk");
+    made = std::system(command.c_str()) == 0;
   }
   // One program whose disks are the archives, all on this one floppy.
   static void WriteInstallationFiles(const fs::path& disk) {
@@ -91,11 +92,13 @@ class JlhaArchives : public ::testing::Test {
     std::ofstream(disk / "INSTALL.EXE") << pc::ProgramRegistry::ProgramFileText("install");
     std::ofstream(disk / "LHA.EXE") << pc::ProgramRegistry::ProgramFileText("lha");
   }
-  static void TearDownTestSuite() { fs::remove_all(root); }
+  static void TearDownTestSuite() {
+    if (!root.empty()) fs::remove_all(root);
+  }
 
   void SetUp() override {
-    if (!fs::exists(root / "disk"))
-      GTEST_SKIP() << "jlha is not installed (scripts/install-deps.sh)";
+    if (!have_jlha) GTEST_SKIP() << "jlha is not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(made) << "jlha failed";
     hard = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(hard);
   }
@@ -117,30 +120,26 @@ class JlhaArchives : public ::testing::Test {
     }
   }
 
+  static inline bool have_jlha = false, made = false;
   static inline fs::path root;
   static inline std::vector<std::pair<std::string, Bytes>> members;
   fs::path hard;
 };
 
-TEST_F(JlhaArchives, ArchivesHoldTheMethodsAndLevelsAsked) {
+TEST_F(JlhaArchives, LhaExtractsEveryMemberWhole) {
   for (const Archive& a : kArchives) {
     SCOPED_TRACE(a.name);
-    const Bytes archive = ReadFile(root / "disk" / a.name);
-    const auto listing = apps::lha::ReadListing(archive);
+    // jlha wrote what was asked of it.
+    const auto listing = apps::lha::ReadListing(ReadFile(root / "disk" / a.name));
     EXPECT_EQ(listing.error, "");
-    ASSERT_EQ(listing.members.size(), a.big ? 5u : 4u);
+    EXPECT_EQ(listing.members.size(), a.big ? 5u : 4u);
     for (const auto& m : listing.members) {
       EXPECT_EQ(m.level, a.level) << m.name;
       if (m.original_size > 0) {
         EXPECT_EQ(m.method, a.method) << m.name;
       }
     }
-  }
-}
 
-TEST_F(JlhaArchives, LhaExtractsEveryMemberWhole) {
-  for (const Archive& a : kArchives) {
-    SCOPED_TRACE(a.name);
     fs::create_directories(hard / Directory(a));
     host::SessionOptions options;
     options.frontend = "headless";

@@ -273,4 +273,28 @@ TEST_F(LhaProgram, FailuresLeaveOlderFilesWholeAndNoLeftovers) {
   EXPECT_EQ(Run({"x"}), 2);
 }
 
+// Members up to the largest size LHA takes come out whole, in many DOS writes; one byte more
+// is refused for that member alone.
+TEST_F(LhaProgram, MembersUpToTheLargestSizeComeOutWhole) {
+  Bytes largest(apps::lha::kMaxOriginalSize);
+  for (std::size_t i = 0; i < largest.size(); ++i)
+    largest[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  WriteFile(floppy / "MAX.LZH", MakeLzh({{"MAX.BIN", largest, "-lh0-", 0}}));
+  EXPECT_EQ(Run({"e", "A:MAX.LZH", "C:\\"}), 0) << screen;
+  EXPECT_TRUE(ReadFile(hard / "MAX.BIN") == largest);
+  fs::remove(hard / "MAX.BIN");
+
+  // A member that claims one byte more.
+  Bytes over = MakeLzh({{"OVER.BIN", SampleData(100, 9), "-lh5-", 0},
+                        {"SMALL.TXT", ToBytes("klein\r\n"), "-lh0-", 0}});
+  const std::uint32_t claimed = apps::lha::kMaxOriginalSize + 1;
+  for (int i = 0; i < 4; ++i) over[11 + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+  FixHeaderChecksum(over);
+  WriteFile(floppy / "OVER.LZH", over);
+  EXPECT_EQ(Run({"e", "A:OVER.LZH", "C:\\"}), 1);
+  EXPECT_NE(screen.find(" OVER.BIN - member too large"), std::string::npos) << screen;
+  EXPECT_FALSE(fs::exists(hard / "OVER.BIN"));
+  EXPECT_EQ(ReadFile(hard / "SMALL.TXT"), ToBytes("klein\r\n"));
+}
+
 }  // namespace
