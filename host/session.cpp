@@ -151,8 +151,9 @@ printers: each of the three printers hands its jobs to the host as its setting p
   (Ausdruck_DATE_TIME.txt), command:CMD gives each job as text to the shell command CMD on its
   standard input (command:lp prints it), none keeps them in the machine. A job ends with a form
   feed, with the program, or after 10 seconds without a byte. Unset, printer 1 writes into the
-  folder Ausdrucke beside drive C in the window and the terminal; a headless run only logs.
-  A destination that cannot take a job makes the printer report an error to the program.
+  folder Ausdrucke beside drive C (~/.local/share/tbx/Ausdrucke) in the window and the
+  terminal; a headless run only logs. A destination that cannot take a job makes the printer
+  report an error to the program.
 
 exit status: 0 the run ended, 2 wrong command line or setting or an output file that cannot be
 written, 3 a program ended on a run-time error, 4 tbx met an error it did not expect (one line

@@ -122,24 +122,22 @@ bool Printers::Take(int port, std::uint8_t byte) {
   return true;
 }
 
+// One log line for each line end, and for what stands before a form feed or is left over at
+// the end.
 void Printers::Record(int port, std::uint8_t byte) {
-  ports_[port].printed += static_cast<char>(byte);
-  if (byte == '\n' || byte == '\f') {
-    LogLines();
-  } else if (byte != '\r') {
-    ports_[port].line += static_cast<char>(byte);
+  Port& p = ports_[port];
+  p.printed += static_cast<char>(byte);
+  if (byte == '\n' || (byte == '\f' && !p.line.empty())) {
+    LogLine(port);
+  } else if (byte != '\r' && byte != '\f') {
+    p.line += static_cast<char>(byte);
   }
 }
 
-void Printers::LogLines() {
-  for (int i = 0; i < 3; ++i) {
-    Port& p = ports_[i];
-    if (p.line.empty() && p.printed.empty()) continue;
-    if (!p.line.empty() || (!p.printed.empty() && p.printed.back() == '\n')) {
-      machine_.Log("print", PortName(i) + " \"" + cp437::ToUtf8(p.line) + "\"");
-    }
-    p.line.clear();
-  }
+void Printers::LogLine(int port) {
+  Port& p = ports_[port];
+  machine_.Log("print", PortName(port) + " \"" + cp437::ToUtf8(p.line) + "\"");
+  p.line.clear();
 }
 
 void Printers::CheckPause() {
@@ -156,7 +154,9 @@ void Printers::EndJobs() {
 }
 
 void Printers::Flush() {
-  LogLines();
+  for (int i = 0; i < 3; ++i) {
+    if (!ports_[i].line.empty()) LogLine(i);
+  }
   EndJobs();
 }
 

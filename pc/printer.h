@@ -59,7 +59,7 @@ class Printers {
 
   bool Take(int port, std::uint8_t byte);  // false: the destination failed
   void Record(int port, std::uint8_t byte);
-  void LogLines();
+  void LogLine(int port);
   bool BeginJob(int port);
   bool EndJob(int port, bool program_told);
   void Fail(int port, const std::string& why);

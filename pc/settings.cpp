@@ -44,10 +44,8 @@ const std::vector<SettingInfo>& SettingsTable() {
       {"printer2", "offline", "state of printer 2", kPrinterStates},
       {"printer3", "offline", "state of printer 3", kPrinterStates},
       {"printer1.output", "",
-       "where printer 1's jobs go: text:FILE (appended as UTF-8 text), raw:FILE (the bytes "
-       "unchanged), folder:DIR (a text file a job), command:CMD (each job as text on the "
-       "standard input of the shell command CMD, e.g. command:lp) or none; unset: the folder "
-       "Ausdrucke beside drive C in the window and the terminal, none headless"},
+       "where printer 1's jobs go: text:FILE raw:FILE folder:DIR command:CMD none (unset: as "
+       "printers above say)"},
       {"printer2.output", "", "where printer 2's jobs go, as printer1.output (unset: none)"},
       {"printer3.output", "", "where printer 3's jobs go, as printer1.output (unset: none)"},
       {"start_time", "08:00:00", "time of day at power-on, HH:MM:SS", "time"},

@@ -157,6 +157,27 @@ TEST_F(PrinterJobs, ACommandGetsEachJobOnItsInput) {
   EXPECT_EQ(Read(out), "Kopf\n\fRest\n");
 }
 
+TEST_F(PrinterJobs, TheLogHasALineForEachLinePrinted) {
+  pc::Settings s;
+  ASSERT_FALSE(s.Set("lpt2", "0x278"));
+  ASSERT_FALSE(s.Set("printer2", "ready"));
+  pc::Machine m(s);
+  Print(m, "eins\r\n\x0c\r\n");
+  pc::Regs r;
+  r.set_ah(0x00);
+  r.set_al('\n');
+  r.dx = 1;
+  m.Int(0x17, r);
+  Print(m, " \b");
+  m.Flush();
+  std::vector<std::string> printed;
+  for (const std::string& line : m.log().lines()) {
+    if (line.find(" print ") != std::string::npos) printed.push_back(line.substr(line.find("LPT")));
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"LPT1 \"eins\"", "LPT1 \"\"", "LPT2 \"\"",
+                                               "LPT1 \" \u25D8\""}));
+}
+
 // The printer reports an I/O error: at once when the destination cannot be opened, at the
 // job's end when it cannot be written; a job that fails when no program is there to be told
 // is reported to the host.
