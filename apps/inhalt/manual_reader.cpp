@@ -278,7 +278,7 @@ void ContentsBrowser::ShowReaderHelp() {
       "  d) Anwahl mit der Maus: (auf der rechten Randleiste)",
       std::string("   1.Gedrückt-Halten der linken M-Taste auf den Feldern ' ' bzw.' '"_cp),
       "   2.Klicken mit linker M-Taste unterhalb bzw. oberhalb von ' '",
-      "   3.Klicken auf ' ', gedrückt halten und ziehen",
+      std::string("   3.Klicken auf ' ', gedrückt halten und ziehen"_cp),
       "Abbrechen des Lesens: ",
       "  a) durch Tippen der [Esc] - Taste",
       "  b) durch Mausklick in der linken oberen Ecke ",
