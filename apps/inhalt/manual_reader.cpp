@@ -422,7 +422,9 @@ void ContentsBrowser::PrintManual(const std::string& file, long lines) {
     if (const auto head = PageCodeOfHead(text)) {
       const int code = *head;
       con.PrintLine(text);
-      if (printing) {
+      // A sheet is filled to its length only when something stands on it: printing from the
+      // first record starts at the head of page 0a, not with a sheet of blank lines.
+      if (printing && count > 0) {
         for (; count < page_length; ++count) printer.PrintLine();
       }
       if (code == from) {

@@ -536,6 +536,24 @@ TEST(InhaltManual, TitlePagesGetTheirBlankLineBlocks) {
   EXPECT_EQ(printed.substr(printed.size() - expected.size()), expected);
 }
 
+TEST(InhaltManual, PrintingFromTheTitlePageStartsWithItsHead) {
+  // The shipped manual begins with the head of page 0a: the first sheet holds it, after the
+  // two blank lines that start every sheet, not a sheet of blank lines before it.
+  std::string printed, manual;
+  PackageRun run = RunPackage(
+      {{"menu", Menu(), "{Right}{Down}{Enter}"},
+       {"page length", Shows("Taste <s>"), "f"},
+       {"range", Shows("Ausdruck von Kapitel"), "0a{Enter}0a{Enter}"},
+       kQuitFromChapter1},
+      {.mailbox = 0x0202, .after = [&](pc::Machine& m) { printed = m.printers().printed(0); }});
+  ExpectAllSteps(run);
+  const auto records = Records(run.File("TBX/KP01/Handbuch.txt"));
+  ASSERT_TRUE(apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(records.at(2))));
+  const std::string start = "\r\n\r\n" + std::string(8, ' ') + pc::cp437::FromUtf8(records.at(2));
+  // Behind the blank and backspace with which the printer was tried.
+  EXPECT_EQ(printed.substr(0, start.size() + 2), " \b" + start);
+}
+
 TEST(InhaltManual, AManualOfOneLineShowsFromRecordTwo) {
   Snapshot page;
   PackageRun run =
