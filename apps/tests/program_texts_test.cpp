@@ -2,7 +2,8 @@
 // source; one that misses its conversion shows its UTF-8 bytes ("gedr├╝ckt"). This test reads
 // the sources of the programs, the toolkit, the library and the run time and names every
 // string literal with a non-ASCII character that is neither a "..."_cp literal nor handed
-// straight to a conversion (Cp(...), FromUtf8(...)) on its line.
+// straight to a conversion (Cp(...), FromUtf8(...)) on its line; and it reads the text files
+// of the package for UTF-8 bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +100,37 @@ TEST(ProgramTexts, EveryShownTextIsConvertedToCodePage437) {
     }
   }
   EXPECT_TRUE(unconverted.empty()) << ::testing::PrintToString(unconverted);
+}
+
+// The package's text files (those of drive C and those the manifest copies) hold code page
+// 437: a UTF-8 "ü" reads there as "├╝", lead byte 0xC2 or 0xC3 and a byte 0x80 to 0xBF.
+TEST(ProgramTexts, ThePackagesTextFilesHoldNoUtf8) {
+  const fs::path root(TBX_SOURCE_DIR);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "apps/package/drive_c")) {
+    if (entry.is_regular_file() && entry.path().extension() != ".pcx") files.push_back(entry);
+  }
+  std::ifstream manifest(root / "apps/package/manifest.txt");
+  for (std::string line; std::getline(manifest, line);) {
+    std::istringstream words(line);
+    std::string kind, target, source;
+    if (words >> kind >> target >> source && kind == "copy") files.push_back(root / source);
+  }
+  ASSERT_GE(files.size(), 5u);
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      const auto next = static_cast<unsigned char>(bytes[i + 1]);
+      if ((lead == 0xC2 || lead == 0xC3) && next >= 0x80 && next <= 0xBF) {
+        ADD_FAILURE() << fs::relative(path, root) << " at byte " << i;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
