@@ -419,7 +419,7 @@ std::string Console::ReadLine(int last_column) {
   auto has_room = [&] {
     if (line.size() >= kMaxInputLength) return false;
     if (last_column <= 0) return true;
-    if (pending_) return line.empty() && last_column >= 1;
+    if (pending_) return line.empty();
     return col_ + 1 <= last_column;
   };
   auto erase_last = [&] {

@@ -221,13 +221,25 @@ bool Morvkonv::DriveReadyOrGiveUp(const std::string& drive) {
 
 bool Morvkonv::AskOutputName(std::string& name, const std::string& extension) {
   tk.MessageLines[0] = std::string("Abbrechen [ESC] oder Bestätigen [Enter]"_cp);
-  std::string result;
-  dialog::InputDialog(tk, 1, "Unter welchem Namen speichern?", name, 8,
-                      "yxcvbnm-asdfghjklqwertzuiop1234567890YXCVBNMASDFGHJKLQWERTZUIOP ", "\x1b\r",
-                      result, tk.BoxColours[1]);
-  if (result == "\x1b") return false;
-  name = name.substr(0, 8);
-  name = name.substr(0, name.find('.'));
+  for (;;) {
+    std::string result;
+    dialog::InputDialog(tk, 1, "Unter welchem Namen speichern?", name, 8,
+                        "yxcvbnm-asdfghjklqwertzuiop1234567890YXCVBNMASDFGHJKLQWERTZUIOP ",
+                        "\x1b\r", result, tk.BoxColours[1]);
+    if (result == "\x1b") return false;
+    name = name.substr(0, 8);
+    name = name.substr(0, name.find('.'));
+    // DOS ignores blanks at the end of a name but takes no file name with a blank inside
+    // (nor one of blanks only): such a name is asked for again.
+    const std::size_t used = name.find_last_not_of(' ');
+    if (used != std::string::npos && name.find(' ') > used) break;
+    tk.MessageLines[1] = std::string(" Der Name darf keine Leerzeichen"_cp);
+    tk.MessageLines[2] = std::string(" enthalten. Bitte neu eingeben!"_cp);
+    tk.MessageLines[3] = std::string(" Weiter mit beliebiger Taste!"_cp);
+    std::string key;
+    auto attr = static_cast<std::int16_t>(tk.ColourTable[4] * 16);
+    dialog::MessageBox(tk, 3, key, attr);
+  }
   if (sys::FileExists(lib, name + extension) != 0) {
     tk.MessageLines[1] = " Achtung: Datei existiert bereits!";
     tk.MessageLines[2] = " Nicht Speichern mit Taste:  'Esc'";

@@ -278,7 +278,7 @@ void ContentsBrowser::ShowReaderHelp() {
       "  d) Anwahl mit der Maus: (auf der rechten Randleiste)",
       std::string("   1.Gedrückt-Halten der linken M-Taste auf den Feldern ' ' bzw.' '"_cp),
       "   2.Klicken mit linker M-Taste unterhalb bzw. oberhalb von ' '",
-      "   3.Klicken auf ' ', gedrückt halten und ziehen",
+      std::string("   3.Klicken auf ' ', gedrückt halten und ziehen"_cp),
       "Abbrechen des Lesens: ",
       "  a) durch Tippen der [Esc] - Taste",
       "  b) durch Mausklick in der linken oberen Ecke ",
@@ -387,9 +387,10 @@ void ContentsBrowser::PrintManual(const std::string& file, long lines) {
         std::string(" Geben Sie die entsprechenden Kapitel (Ziffer oder Großbuchstaben)"_cp));
     dialog::PrintAtConsole(tk_, 4, 1, " und die Seiten (Kleinbuchstaben) ein!");
     con.Locate(6, 1);
-    const std::string from_entry = con.InputString(" Ausdruck von Kapitel (0a)");
+    // Each entry keeps to its row, the first one clear of the second's prompt.
+    const std::string from_entry = con.InputString(" Ausdruck von Kapitel (0a)", true, 80);
     con.Locate(7, 1);
-    const std::string to_entry = con.InputString(" Ausdruck bis Kapitel (Ah)");
+    const std::string to_entry = con.InputString(" Ausdruck bis Kapitel (Ah)", true, 80);
     const auto from_code = PageCodeOfEntry(from_entry);
     const auto to_code = PageCodeOfEntry(to_entry);
     if (!from_code || !to_code || *to_code < *from_code) continue;
@@ -422,7 +423,9 @@ void ContentsBrowser::PrintManual(const std::string& file, long lines) {
     if (const auto head = PageCodeOfHead(text)) {
       const int code = *head;
       con.PrintLine(text);
-      if (printing) {
+      // A sheet is filled to its length only when something stands on it: printing from the
+      // first record starts at the head of page 0a, not with a sheet of blank lines.
+      if (printing && count > 0) {
         for (; count < page_length; ++count) printer.PrintLine();
       }
       if (code == from) {

@@ -70,6 +70,10 @@ TEST(Eqdrill, TitleAndName) {
   EXPECT_EQ(name.Row(5), "    Wie heißt Du ?");
   EXPECT_EQ(name.Row(8), "  Bitte gib deinen Vornamen ein und");
   EXPECT_EQ(name.Row(9), " drücke dann: ◄─┘!");
+  // A long name ends at its row's end, clear of the instructions.
+  ProgramRun long_name = RunProgram("eqdrill", "x" + std::string(200, 'N'));
+  EXPECT_EQ(long_name.Row(5), "    Wie heißt Du ? " + std::string(21, 'N'));
+  EXPECT_EQ(long_name.Row(8), "  Bitte gib deinen Vornamen ein und");
 
   // An empty name is "Feigling", seen on the statistics after Esc.
   ProgramRun coward = RunProgram("eqdrill", "x{Enter}{Enter}{Enter}{Enter} {Esc}");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "apps/inhalt/manual_format.h"
@@ -267,6 +268,50 @@ TEST(InhaltManual, EveryKeywordLeadsToItsPlace) {
     const std::string& shown = line < n ? top : page.insert(0, top);
     EXPECT_NE(shown.find(word), std::string::npos) << word << " at line " << line;
   }
+  // The page that each keyword opens: the page of the reader's top line.
+  const std::map<std::string, std::string> page_of = {
+      {"Programmpaket", "1a"},
+      {"Start", "1a"},
+      {"Inhaltsverzeichnis", "1b"},
+      {"Menüleiste", "1b"},
+      {"Programmstart", "1b"},
+      {"Über den QV", "1c"},
+      {"Konfiguration", "1c"},
+      {"Mono <-> Farbe", "1c"},
+      {"Version", "1c"},
+      {"Handbuch lesen", "1d"},
+      {"Stichwortverzeichnis", "1d"},
+      {"Handbuch drucken", "1d"},
+      {"Elementsymbole", "2a"},
+      {"Bestenliste", "2a"},
+      {"Namen raten", "2b"},
+      {"Sortieren", "2c"},
+      {"Periodensystem", "2d"},
+      {"Fundamente", "2e"},
+      {"Formel und Molmasse", "3a"},
+      {"Molmassen-Quiz", "3b"},
+      {"Reaktionsgleichung", "4a"},
+      {"Koeffizienten", "4b"},
+      {"Namensschema", "4c"},
+      {"Teilchenmodell", "5a"},
+      {"Automatik-Lauf", "5b"},
+      {"Tastaturtrainer", "6a"},
+      {"Graphik-Konverter", "6b"},
+      {"Fehlermeldungen", "7a"},
+  };
+  EXPECT_EQ(index.size(), page_of.size());
+  for (const auto& [word, line] : index) {
+    std::string page = "none";
+    for (long r = line + 1; r >= 3; --r) {
+      const std::string& record = records.at(static_cast<std::size_t>(r - 1));
+      if (apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(record))) {
+        page = record.substr(29, 2);
+        break;
+      }
+    }
+    const auto expected = page_of.find(word);
+    EXPECT_EQ(page, expected == page_of.end() ? "?" : expected->second) << word;
+  }
   // Every page head names its page and the pages run in order.
   int last = 0;
   for (const auto& r : records) {
@@ -489,6 +534,24 @@ TEST(InhaltManual, TitlePagesGetTheirBlankLineBlocks) {
   expected += "\x0c\r\n";
   ASSERT_GE(printed.size(), expected.size());
   EXPECT_EQ(printed.substr(printed.size() - expected.size()), expected);
+}
+
+TEST(InhaltManual, PrintingFromTheTitlePageStartsWithItsHead) {
+  // The shipped manual begins with the head of page 0a: the first sheet holds it, after the
+  // two blank lines that start every sheet, not a sheet of blank lines before it.
+  std::string printed, manual;
+  PackageRun run = RunPackage(
+      {{"menu", Menu(), "{Right}{Down}{Enter}"},
+       {"page length", Shows("Taste <s>"), "f"},
+       {"range", Shows("Ausdruck von Kapitel"), "0a{Enter}0a{Enter}"},
+       kQuitFromChapter1},
+      {.mailbox = 0x0202, .after = [&](pc::Machine& m) { printed = m.printers().printed(0); }});
+  ExpectAllSteps(run);
+  const auto records = Records(run.File("TBX/KP01/Handbuch.txt"));
+  ASSERT_TRUE(apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(records.at(2))));
+  const std::string start = "\r\n\r\n" + std::string(8, ' ') + pc::cp437::FromUtf8(records.at(2));
+  // Behind the blank and backspace with which the printer was tried.
+  EXPECT_EQ(printed.substr(0, start.size() + 2), " \b" + start);
 }
 
 TEST(InhaltManual, AManualOfOneLineShowsFromRecordTwo) {

@@ -614,3 +614,23 @@ TEST(Morvkonv, FullDiskEndsWithTheErrorAndLeavesNoHalfFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Morvkonv, ANameWithABlankIsRefusedAndAskedAgain) {
+  // DOS takes no file name with a blank inside: the converter says so and asks again.
+  for (const std::string name : {"ab cd", " abc"}) {
+    DriveFolder drive;
+    WritePlaneGraphic(drive, "MESS1", MakePicture([](int, int) { return 0; }));
+    const std::string typed = "{Enter}{Enter}" + name + "{Enter}";
+    const ProgramRun refused = RunConverter(typed, OnDrive(drive));
+    EXPECT_TRUE(refused.Contains("Der Name darf keine Leerzeichen")) << name;
+    EXPECT_TRUE(refused.Contains("enthalten. Bitte neu eingeben!")) << name;
+    const ProgramRun saved =
+        RunConverter(typed + "xabxcd  {Enter}{wait 20}x" + kEnd, OnDrive(drive));
+    EXPECT_EQ(saved.result.exit_status, 0) << name << saved.result.log;
+    EXPECT_TRUE(drive.Exists("ABXCD.PCX")) << name;
+  }
+}
+
+}  // namespace

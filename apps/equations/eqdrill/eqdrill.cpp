@@ -105,7 +105,8 @@ void Eqdrill::AskName() {
   con.Locate(8, 3);
   con.PrintLine("Bitte gib deinen Vornamen ein und", Cp(" drücke dann: "), kEnterSymbol, "!");
   con.Locate(5, 5);
-  name = con.InputString(Cp("Wie heißt Du "));
+  // The name keeps to its row: the instructions stand below it.
+  name = con.InputString(Cp("Wie heißt Du "), true, con.columns());
   if (name.empty()) name = "Feigling";
 }
 

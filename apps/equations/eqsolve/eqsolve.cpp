@@ -226,13 +226,13 @@ void Eqsolve::ParseCurrentSubstance(const std::string& text, double sign) {
 void Eqsolve::ShowProcessingBox() {
   auto& con = rt.console;
   con.Cls();
-  const char* box[] = {
-      "&&&&&&&&&&&&&&&&", "&              &", "& Verarbeitung &", "&              &",
-      "&   läuft      &", "&              &", "&&&&&&&&&&&&&&&&",
+  const std::string_view box[] = {
+      "&&&&&&&&&&&&&&&&",    "&              &", "& Verarbeitung &", "&              &",
+      "&   läuft      &"_cp, "&              &", "&&&&&&&&&&&&&&&&",
   };
   for (int i = 0; i < 7; ++i) {
     con.Locate(5 + i, 10);
-    con.PrintLine(pc::cp437::FromUtf8(box[i]));
+    con.PrintLine(std::string(box[i]));
   }
 }
 

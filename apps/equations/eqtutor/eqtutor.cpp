@@ -97,7 +97,7 @@ void Eqtutor::DrawDoubleFrame(int left, int right, int top, int bottom, int colo
 }
 
 void Eqtutor::DrawMenuItems(int selection) {
-  static const char* const kItems[] = {"1) Einführung", "2) Gleichungen", "3) Ende"};
+  static const std::string kItems[] = {Cp("1) Einführung"), "2) Gleichungen", "3) Ende"};
   for (int item = 1; item <= 3; ++item) {
     if (item == selection) {
       SetTextColours(14, 2, 0, 7);
@@ -105,7 +105,7 @@ void Eqtutor::DrawMenuItems(int selection) {
       SetTextColours(4, 1, 7, 0);
     }
     rt.console.Locate(10 + 2 * item, 12);
-    rt.console.Print(Cp(kItems[item - 1]));
+    rt.console.Print(kItems[item - 1]);
   }
 }
 
@@ -230,12 +230,12 @@ void Eqtutor::RunBalancingExercises() {
   SetGraphicsColours(1, 7);
   ShowPageFooter();
   Write(3, 12, "GLEICHUNGEN EINRICHTEN");
-  const char* const intro[] = {
+  const std::string intro[] = {
       "Gleich bekommst Du die Aufgabe, eine",  "Gleichung einzurichten. Wenn Du nicht",
-      "ganz sicher bist, ob Deine Lösung",     "richtig ist,kann der Computer Dir",
+      Cp("ganz sicher bist, ob Deine Lösung"), "richtig ist,kann der Computer Dir",
       "helfen, eventuelle Fehler zu finden..",
   };
-  for (int k = 0; k < 5; ++k) Write(6 + k, 2, Cp(intro[k]));
+  for (int k = 0; k < 5; ++k) Write(6 + k, 2, intro[k]);
   Write(12, 5, "Beachte bitte:");
   Write(13, 7, "- Du brauchst keine Ladungen mit");
   Write(14, 7, "  einzutippen.");

@@ -54,8 +54,10 @@ def build(source, owner):
                 index.append((word, head if head == len(lines) - 1 else len(lines)))
             else:
                 lines.append(raw)
-    if len(lines) < 20:
-        lines += [""] * (20 - len(lines))
+    # The reader's top line stops 20 lines before the end: blank lines at the end let the
+    # place of every keyword, the last page's too, come to the top.
+    last_place = max((i for _, i in index), default=0)
+    lines += [""] * max(0, max(20, last_place + 20) - len(lines))
     n = len(lines) - 18  # records 3 .. N + 20 are the lines
     out = record(str(n)) + record("TBX " + owner.strip())
     out += b"".join(record(line) for line in lines)

@@ -83,7 +83,8 @@ void ElementNameGuessingGame::ShowIntroduction() {
 void ElementNameGuessingGame::ReadLimit() {
   for (;;) {
     rt_.console.Locate(22, 1);
-    limit_ = static_cast<float>(rt_.console.InputNumber());
+    // The entry keeps to its row: past the last row it would scroll the screen.
+    limit_ = static_cast<float>(rt_.console.InputNumber("", true, rt_.console.columns()));
     if (limit_ >= kLowestLimit && limit_ <= kHighestLimit) return;
     rt_.sound.Tone(90, 6);
   }
