@@ -110,8 +110,10 @@ std::optional<TerminalKey> DecodeKeySequence(std::string_view s) {
   }
   const char final = s.back();
   const std::vector<int> p = Parameters(s.substr(1, s.size() - 2));
-  const int modifier = p.size() > 1 ? p[1] : p[0] > 1 && final != '~' ? p[0] : 1;
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
+  const bool numbered = final == '~' || final == '^' || final == '$' || final == '@';
+  // The modifier is the second parameter ("[1;5A"), or the only one of old xterms ("O5P").
+  const int modifier = p.size() > 1 ? p[1] : !numbered && p[0] > 1 ? p[0] : 1;
+  if (numbered) {
     const char* key = TildeKey(p[0]);
     if (!key) return std::nullopt;
     // rxvt marks Ctrl with '^', Shift with '$' and both with '@'.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_picture.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
@@ -155,6 +156,87 @@ TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
   EXPECT_EQ(
       host::WindowShiftFlags(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM), s::kAlt | s::kInsert),
       s::kCapsLock | s::kNumLock | s::kInsert);
+}
+
+TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
+  struct Case {
+    const char* after_esc;
+    std::optional<std::uint16_t> word;
+    bool alt = false;
+  };
+  const Case cases[] = {
+      // VT220 editing and function keys (PuTTY, tmux, screen).
+      {"[1~", 0x4700},
+      {"[2~", 0x5200},
+      {"[3~", 0x5300},
+      {"[4~", 0x4F00},
+      {"[5~", 0x4900},
+      {"[6~", 0x5100},
+      {"[7~", 0x4700},
+      {"[8~", 0x4F00},
+      {"[11~", 0x3B00},
+      {"[15~", 0x3F00},
+      {"[17~", 0x4000},
+      {"[21~", 0x4400},
+      {"[23~", 0x8500},
+      {"[24~", 0x8600},
+      {"[25~", 0x5600},
+      {"[34~", 0x5D00},
+      // xterm's modifier forms: 2 Shift, 3 Alt, 5 Ctrl.
+      {"[1;5A", 0x8D00},
+      {"[1;2B", 0x5000},
+      {"[1;3D", 0x9B00, true},
+      {"[1;5H", 0x7700},
+      {"[1;5F", 0x7500},
+      {"[1;5P", 0x5E00},
+      {"[1;2Q", 0x5500},
+      {"[1;3R", 0x6A00, true},
+      {"[12;3~", 0x6900, true},
+      {"[15;5~", 0x6200},
+      {"[24;2~", 0x8800},
+      {"[5;5~", 0x8400},
+      {"[3;5~", 0x9300},
+      {"O5P", 0x5E00},
+      {"OP", 0x3B00},
+      {"OS", 0x3E00},
+      {"OA", 0x4800},
+      {"OH", 0x4700},
+      {"OF", 0x4F00},
+      {"[A", 0x4800},
+      {"[D", 0x4B00},
+      {"[H", 0x4700},
+      {"[Z", 0x0F00},
+      // rxvt: '^' Ctrl, '$' Shift, lower-case cursor letters.
+      {"[11^", 0x5E00},
+      {"[2^", 0x9200},
+      {"[13$", 0x5600},
+      {"[a", 0x4800},
+      {"Oa", 0x8D00},
+      {"Od", 0x7300},
+      // The Linux console's F1 to F5.
+      {"[[A", 0x3B00},
+      {"[[E", 0x3F00},
+      // The keypad in application mode: the keypad's scan codes.
+      {"Ow", 0x4737},
+      {"Op", 0x5230},
+      {"On", 0x532E},
+      {"Ok", 0x4E2B},
+      {"OM", 0x1C0D},
+      // Nothing a PC keyboard has: dropped, not typed.
+      {"[99~", std::nullopt},
+      {"[<0;5;5M", std::nullopt},
+      {"[[Z", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string_view seq = c.after_esc;
+    EXPECT_EQ(host::KeySequenceLength(seq), seq.size()) << c.after_esc;
+    EXPECT_EQ(host::KeySequenceLength(seq.substr(0, seq.size() - 1)), 0u) << c.after_esc;
+    const auto key = host::DecodeKeySequence(seq);
+    EXPECT_EQ(key ? std::optional<std::uint16_t>(key->word) : std::nullopt, c.word) << c.after_esc;
+    if (key) EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+  }
+  // A sequence ends at its final character; what follows is the next key.
+  EXPECT_EQ(host::KeySequenceLength("[1~x"), 3u);
 }
 
 TEST(WindowGeometry, FourThreeWithWholeMultiplesFirst) {
