@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_look.h"
 #include "host/terminal/terminal_picture.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
@@ -237,6 +238,52 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
   }
   // A sequence ends at its final character; what follows is the next key.
   EXPECT_EQ(host::KeySequenceLength("[1~x"), 3u);
+}
+
+TEST(TerminalLook, EightColoursKeepBrightBackgroundsBright) {
+  auto cell = [](char32_t glyph, int fg, int bg) {
+    host::TerminalCell c;
+    c.glyph = glyph;
+    c.fg = static_cast<std::uint8_t>(fg);
+    c.bg = static_cast<std::uint8_t>(bg);
+    return c;
+  };
+  const struct {
+    host::TerminalCell in;
+    char32_t glyph;
+    int fg, bg;
+    bool bold;
+  } cases[] = {
+      // A half block with a bright lower half turns over: the bright half in bold foreground.
+      {cell(U'\u2580', 1, 14), U'\u2584', 6, 1, true},
+      {cell(U'\u2584', 4, 15), U'\u2580', 7, 4, true},
+      {cell(U'\u2580', 12, 3), U'\u2580', 4, 3, true},
+      {cell(U' ', 7, 9), U'\u2588', 1, 1, true},  // a bright blank as a full block
+      {cell(U'A', 0, 7), U'A', 0, 7, false},
+  };
+  for (const auto& c : cases) {
+    const host::CellLook look = host::LookOf(c.in, 8);
+    EXPECT_EQ(look.glyph, c.glyph) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.fg, c.fg) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.bg, c.bg) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.bold, c.bold) << int(c.in.fg) << "/" << int(c.in.bg);
+  }
+  // Sixteen colours show every cell as it is.
+  const host::CellLook full = host::LookOf(cell(U'\u2580', 1, 14), 16);
+  EXPECT_EQ(full.glyph, U'\u2580');
+  EXPECT_EQ(full.bg, 14);
+}
+
+TEST(TerminalLook, TheLastScreenAsTextWithoutTrailingBlanks) {
+  pc::Machine m{pc::Settings()};
+  for (int i = 0; i < 3; ++i) {
+    m.memory().Write8(0xB800, static_cast<std::uint16_t>(160 + i * 2), "Ende"[i]);
+    m.memory().Write8(0xB800, static_cast<std::uint16_t>(161 + i * 2), i == 0 ? 0x1E : 0x07);
+  }
+  m.memory().Write8(0xB800, 166, 0x15);  // §
+  const host::TerminalPicture pic = host::TextPicture(m);
+  EXPECT_EQ(host::PictureAsText(pic, 80, 16), "\n\033[0;93;44mE\033[0;37;40mnd\u00a7\033[0m\n");
+  EXPECT_EQ(host::PictureAsText(pic, 2, 0), "\n\033[0;1mE\033[0mn\033[0m\n");  // bright: bold
 }
 
 TEST(WindowGeometry, FourThreeWithWholeMultiplesFirst) {
