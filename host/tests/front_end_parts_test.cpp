@@ -148,6 +148,46 @@ TEST(WindowKeys, ScanCodesForKeysCharactersFromTextInput) {
   EXPECT_TRUE(host::WindowTextInput("€\t").empty());
 }
 
+TEST(WindowKeys, TheKeypadAsABiosGivesIt) {
+  const auto num = KMOD_NUM, shift_num = static_cast<SDL_Keymod>(KMOD_NUM | KMOD_LSHIFT);
+  const struct {
+    SDL_Keysym key;
+    std::optional<std::uint16_t> word;
+  } cases[] = {
+      // Shift with NumLock on gives the cursor key; Shift without it the digit (as text).
+      {Key(SDL_SCANCODE_KP_8, SDLK_KP_8, shift_num), 0x4800},
+      {Key(SDL_SCANCODE_KP_0, SDLK_KP_0, shift_num), 0x5200},
+      {Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, shift_num), 0x5300},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_RSHIFT), std::nullopt},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, num), std::nullopt},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, 0), 0x5100},
+      {Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, num), 0x1C0D},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::WindowKeyDown(c.key), c.word) << SDL_GetScancodeName(c.key.scancode);
+  // The keypad's characters carry the keypad's scan codes, whatever the layout types.
+  const struct {
+    SDL_Scancode key;
+    const char* text;
+    std::uint16_t word;
+  } typed[] = {{SDL_SCANCODE_KP_7, "7", 0x4737},      {SDL_SCANCODE_KP_0, "0", 0x5230},
+               {SDL_SCANCODE_KP_PERIOD, ",", 0x532C}, {SDL_SCANCODE_KP_PLUS, "+", 0x4E2B},
+               {SDL_SCANCODE_KP_MINUS, "-", 0x4A2D},  {SDL_SCANCODE_KP_MULTIPLY, "*", 0x372A},
+               {SDL_SCANCODE_KP_DIVIDE, "/", 0x352F}};
+  for (const auto& t : typed)
+    EXPECT_EQ(host::WindowTextInput(t.text, host::KeypadScanCode(t.key)),
+              std::vector<std::uint16_t>{t.word})
+        << t.text;
+  EXPECT_EQ(host::WindowTextInput("7", host::KeypadScanCode(SDL_SCANCODE_7)),
+            std::vector<std::uint16_t>{0x0837});
+  // Ins switches the insert state once for each press, not while it repeats.
+  namespace s = pc::shift;
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, false, s::kNumLock), s::kNumLock | s::kInsert);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, false, s::kInsert), 0);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, true, s::kInsert), s::kInsert);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x9200, false, 0), 0);  // Ctrl+Ins
+}
+
 TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
   namespace s = pc::shift;
   EXPECT_EQ(host::WindowShiftFlags(KMOD_LALT, 0), s::kAlt);

@@ -285,3 +285,63 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock keys as the host has them before any key, the keypad's scan codes and Ins, through
+// the window's events.
+TEST_F(WindowFrontEnd, LockKeysAtTheStartKeypadAndInsert) {
+  pc::Machine machine(Settings());
+  host_test::RegisterDemoProgram(machine.programs());
+  std::optional<std::uint8_t> first_flags;
+  bool closed = false;
+  host::WindowOptions options;
+  options.width = 720;
+  options.height = 400;
+  options.after_present = [&](const pc::Frame&, const host::BlinkPhase&) {
+    const int row = host_test::kDemoKeyRow + 1;  // ScreenRow counts from 1
+    if (!first_flags) {
+      first_flags = machine.keyboard().ShiftFlags();
+      auto key = [](SDL_Scancode code, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = KMOD_NUM;
+        SDL_PushEvent(&e);
+      };
+      key(SDL_SCANCODE_KP_7, SDLK_KP_7);
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      SDL_strlcpy(text.text.text, "7", sizeof text.text.text);
+      SDL_PushEvent(&text);
+      key(SDL_SCANCODE_INSERT, SDLK_INSERT);
+    } else if (!closed && host::ScreenRow(machine, row + 1).substr(0, 3) == "key") {
+      closed = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  SDL_SetModState(static_cast<SDL_Keymod>(KMOD_NUM | KMOD_CAPS));
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        try {
+          machine.RunBuiltin(host_test::kDemoProgram, "");
+        } catch (const pc::MachineHalt&) {
+        }
+      },
+      options);
+  SDL_SetModState(KMOD_NONE);
+  ASSERT_EQ(err, "");
+  ASSERT_TRUE(first_flags.has_value());
+  EXPECT_EQ(*first_flags & (pc::shift::kNumLock | pc::shift::kCapsLock),
+            pc::shift::kNumLock | pc::shift::kCapsLock);
+  const int row = host_test::kDemoKeyRow + 1;
+  EXPECT_EQ(host::ScreenRow(machine, row).substr(0, 8), host_test::DemoKeyText(0x4737));
+  EXPECT_EQ(host::ScreenRow(machine, row + 1).substr(0, 8), host_test::DemoKeyText(0x5200));
+  EXPECT_TRUE(machine.keyboard().ShiftFlags() & pc::shift::kInsert);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
@@ -13,6 +14,7 @@
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -66,6 +68,7 @@ class WindowDevice : public FrontEndDevice {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
+    TakeLockKeys(machine);
     if (machine.settings().GetBool("sound"))
       audio_ = std::make_unique<SpeakerAudio>(machine.speaker());
     return "";
@@ -176,6 +179,16 @@ class WindowDevice : public FrontEndDevice {
            renderer.find("Software Rasterizer") != std::string::npos;
   }
 
+  // The host's lock keys as they stand (at the start, on coming back to the window), before
+  // any key is pressed.
+  static void TakeLockKeys(pc::Machine& machine) {
+    namespace sh = pc::shift;
+    constexpr std::uint8_t kLocks = sh::kNumLock | sh::kCapsLock | sh::kScrollLock;
+    const std::uint8_t host = WindowShiftFlags(SDL_GetModState(), 0);
+    machine.keyboard().SetShiftFlags(
+        static_cast<std::uint8_t>((machine.keyboard().ShiftFlags() & ~kLocks) | (host & kLocks)));
+  }
+
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -202,6 +215,7 @@ class WindowDevice : public FrontEndDevice {
           // Keys held when the window loses the focus are never seen released.
           machine.keyboard().SetShiftFlags(machine.keyboard().ShiftFlags() & 0xF0);
         }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) TakeLockKeys(machine);
         ++redraws_;
         return false;
       case SDL_KEYDOWN:
@@ -223,8 +237,11 @@ class WindowDevice : public FrontEndDevice {
         // A key that became a key word of its own may still bring its letter as text (X11
         // does so for Alt combinations): that text is not typed.
         suppress_text_ = false;
+        keypad_scan_ = KeypadScanCode(key.scancode);
         if (auto word = WindowKeyDown(key)) {
           machine.keyboard().Push(*word);
+          machine.keyboard().SetShiftFlags(
+              ShiftFlagsAfterKey(*word, ev.key.repeat, machine.keyboard().ShiftFlags()));
           suppress_text_ = true;
         }
         return true;
@@ -234,7 +251,9 @@ class WindowDevice : public FrontEndDevice {
           suppress_text_ = false;
           return false;
         }
-        for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
+        for (std::uint16_t word : WindowTextInput(ev.text.text, keypad_scan_))
+          machine.keyboard().Push(word);
+        keypad_scan_.reset();
         return true;
       case SDL_MOUSEMOTION:
         return MovePointer(machine, ev.motion.x, ev.motion.y);
@@ -290,6 +309,7 @@ class WindowDevice : public FrontEndDevice {
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
   bool suppress_text_ = false;
+  std::optional<std::uint8_t> keypad_scan_;  // of the keypad key whose text is to come
   bool host_cursor_hidden_ = false;
 };
 
