@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "host/headless/screen_dump.h"
@@ -342,6 +343,83 @@ TEST_F(WindowFrontEnd, LockKeysAtTheStartKeypadAndInsert) {
   EXPECT_EQ(host::ScreenRow(machine, row).substr(0, 8), host_test::DemoKeyText(0x4737));
   EXPECT_EQ(host::ScreenRow(machine, row + 1).substr(0, 8), host_test::DemoKeyText(0x5200));
   EXPECT_TRUE(machine.keyboard().ShiftFlags() & pc::shift::kInsert);
+}
+
+}  // namespace
+
+namespace {
+
+// The title of this process's newest window.
+std::string NewestWindowTitle() {
+  for (Uint32 id = 1000; id > 0; --id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(w);
+  return "";
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST_F(WindowFrontEnd, AScreenshotIsWhatTheWindowShowsAndTheTitleComesBack) {
+  pc::Machine machine(Settings());
+  host_test::RegisterDemoProgram(machine.programs());
+  std::vector<std::string> titles;
+  bool sent = false, closed = false;
+  host::WindowOptions options;
+  options.width = 720;
+  options.height = 400;
+  options.title_notice_ms = 200;
+  options.after_present = [&](const pc::Frame&, const host::BlinkPhase&) {
+    const std::string title = NewestWindowTitle();
+    if (titles.empty() || titles.back() != title) titles.push_back(title);
+    if (!sent) {
+      sent = true;
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
+      e.key.keysym.sym = SDLK_PRINTSCREEN;
+      SDL_PushEvent(&e);
+    } else if (!closed && titles.size() >= 3) {
+      closed = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  const std::filesystem::path folder =
+      std::filesystem::path(TBX_BINARY_DIR) / ("window-shot-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        try {
+          machine.SetTimeLimit(20);
+          machine.RunBuiltin(host_test::kDemoProgram, "");
+        } catch (const pc::MachineHalt&) {
+        }
+      },
+      options);
+  std::filesystem::current_path(previous);
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    pngs.push_back(entry.path());
+  ASSERT_EQ(err, "");
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_EQ(PngSize(pngs[0]), (std::pair<int, int>{720, 400}));  // nine-dot cells
+  std::filesystem::remove_all(folder);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "TBX");
+  EXPECT_EQ(titles[1], "TBX - " + pngs[0].filename().string());
+  EXPECT_EQ(titles[2], "TBX");
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ class WindowDevice : public FrontEndDevice {
       delivered |= Handle(machine, ev);
       got = SDL_PollEvent(&ev);
     }
+    RestoreTitleWhenDue();
     return delivered;
   }
 
@@ -195,10 +196,22 @@ class WindowDevice : public FrontEndDevice {
     ++redraws_;
   }
 
+  // What the window shows (nine-dot cells where it has them), with the cursor; the title
+  // names the file for a few seconds.
   void Screenshot(pc::Machine& machine) {
     const std::string name = ScreenshotName();
-    const std::string err = WriteScreenPng(machine, name);
+    pc::Frame shot;
+    RenderDisplay(machine, BlinkPhase{}, true, shot);
+    const std::string err = WritePng(shot, name);
     SDL_SetWindowTitle(window_, err.empty() ? ("TBX - " + name).c_str() : ("TBX - " + err).c_str());
+    title_until_ = Now() + std::chrono::milliseconds(options_.title_notice_ms);
+  }
+
+  void RestoreTitleWhenDue() {
+    if (title_until_ && Now() >= *title_until_) {
+      SDL_SetWindowTitle(window_, "TBX");
+      title_until_.reset();
+    }
   }
 
   bool Handle(pc::Machine& machine, const SDL_Event& ev) {
@@ -309,7 +322,9 @@ class WindowDevice : public FrontEndDevice {
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
   bool suppress_text_ = false;
-  std::optional<std::uint8_t> keypad_scan_;  // of the keypad key whose text is to come
+  std::optional<std::uint8_t> keypad_scan_;
+  std::optional<Clock::time_point>
+      title_until_;  // when the screenshot's title goes  // of the keypad key whose text is to come
   bool host_cursor_hidden_ = false;
 };
 
