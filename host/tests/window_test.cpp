@@ -12,6 +12,7 @@
 #include "host/headless/screen_dump.h"
 #include "host/tests/front_end_demo.h"
 #include "host/window/window_front_end.h"
+#include "host/window/window_geometry.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse/mouse_driver.h"
@@ -420,6 +421,60 @@ TEST_F(WindowFrontEnd, AScreenshotIsWhatTheWindowShowsAndTheTitleComesBack) {
   EXPECT_EQ(titles[0], "TBX");
   EXPECT_EQ(titles[1], "TBX - " + pngs[0].filename().string());
   EXPECT_EQ(titles[2], "TBX");
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Enter into full screen and back: the whole frame shows both times, and the window
+// comes back at its size.
+TEST_F(WindowFrontEnd, FullScreenAndBackShowTheWholeFrame) {
+  pc::Machine machine(Settings());
+  std::vector<pc::Frame> shots;
+  host::WindowOptions options;
+  options.width = 640;
+  options.height = 480;
+  auto alt_enter = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+  };
+  options.after_present = [&](const pc::Frame& f, const host::BlinkPhase&) {
+    if (!shots.empty() && f.width == shots.back().width && f.height == shots.back().height)
+      return;  // the same size again
+    shots.push_back(f);
+    if (shots.size() <= 2) alt_enter();
+  };
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        SetMode(machine, 0x12);
+        DrawColourBlocks(machine, 16);
+        for (int i = 0; i < 40 && shots.size() < 3; ++i) machine.WaitTicks(1);
+      },
+      options);
+  ASSERT_EQ(err, "");
+  const pc::Frame expected = Rendered(machine, {});
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].width, 640);
+  EXPECT_TRUE(Differences(shots[0], expected).empty());
+  // Full screen: the desktop's size, the frame scaled into the 4:3 picture in the middle.
+  const pc::Frame& full = shots[1];
+  EXPECT_GT(full.width, 640);
+  const host::WindowRect rect = host::DisplayRect(full.width, full.height, 640, 480, true);
+  int same = 0, total = 0;
+  for (int y = 4; y < 480; y += 10)
+    for (int x = 3; x < 640; x += 8, ++total)
+      same += full.At(rect.x + x * rect.w / 640, rect.y + y * rect.h / 480) == expected.At(x, y);
+  EXPECT_GT(same, total * 95 / 100) << same << " of " << total;
+  // Back: the window as it was.
+  ASSERT_EQ(shots[2].width, 640);
+  ASSERT_EQ(shots[2].height, 480);
+  EXPECT_TRUE(Differences(shots[2], expected).empty());
 }
 
 }  // namespace

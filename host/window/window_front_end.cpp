@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "host/interactive/interactive_host.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
@@ -117,7 +119,7 @@ class WindowDevice : public FrontEndDevice {
       host_cursor_hidden_ = driver_pointer;
     }
     int win_w = 0, win_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
+    ShownOutputSize(win_w, win_h);
     display_ = DisplayRect(win_w, win_h, image_.width, image_.height, options_.aspect_4_3);
     frame_w_ = image_.width;
     frame_h_ = image_.height;
@@ -190,10 +192,31 @@ class WindowDevice : public FrontEndDevice {
         static_cast<std::uint8_t>((machine.keyboard().ShiftFlags() & ~kLocks) | (host & kLocks)));
   }
 
+  // Full screen where it is granted; back to the window as it was. Where it is refused the
+  // window keeps its size and the picture is drawn into what shows.
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    }
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    if (full && windowed_.w > 0) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     ++redraws_;
+  }
+
+  // The renderer's output size, cut to the part of the window that shows.
+  void ShownOutputSize(int& w, int& h) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int shown_w = 0, shown_h = 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+        ShownWindowSize(window_, shown_w, shown_h)) {
+      w = std::min(w, shown_w);
+      h = std::min(h, shown_h);
+    }
   }
 
   // What the window shows (nine-dot cells where it has them), with the cursor; the title
@@ -318,6 +341,7 @@ class WindowDevice : public FrontEndDevice {
   std::unique_ptr<SpeakerAudio> audio_;
   pc::Frame image_;
   WindowRect display_;
+  WindowRect windowed_;  // the window's place and size before full screen
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
