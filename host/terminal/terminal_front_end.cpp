@@ -278,17 +278,34 @@ class TerminalDevice : public FrontEndDevice {
     if (ch == 27) {
       // Esc followed at once by a character is how a terminal sends Alt with it.
       wint_t next = 0;
-      const int r = wget_wch(stdscr, &next);
+      int r = wget_wch(stdscr, &next);
+      bool esc_before = false;
+      if (r == OK && next == 27) {
+        // Esc Esc and a key sequence: rxvt's Alt with a function or cursor key.
+        wint_t after = 0;
+        const int r2 = NextInput(after);
+        if (r2 == OK && (after == '[' || after == 'O')) {
+          esc_before = true;
+          next = after;
+        } else if (r2 != ERR) {
+          if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
+          r = r2;
+          next = after;
+        }
+      }
       if (r == OK && (next == '[' || next == 'O')) {
         // A key sequence that terminfo does not list (Esc and '[' alone are Alt+[).
         std::string seq(1, static_cast<char>(next));
-        for (wint_t more = 0; KeySequenceLength(seq) == 0 && NextCharacter(more);) {
-          if (more < 0x20 || more >= 0x7F) break;
+        wint_t more = 0;
+        int got = OK;
+        while (KeySequenceLength(seq) == 0 && (got = NextInput(more)) == OK && more >= 0x20 &&
+               more < 0x7F)
           seq += static_cast<char>(more);
-        }
-        if (seq.size() > 1) {
-          if (KeySequenceLength(seq) != 0)
-            if (auto key = DecodeKeySequence(seq)) PushKey(machine, *key);
+        if (seq.size() > 1 || esc_before) {
+          if (KeySequenceLength(seq) != 0) {
+            if (auto key = DecodeKeySequence(seq, esc_before)) PushKey(machine, *key);
+          }
+          if (got == KEY_CODE_YES) Handle(machine, got, more);  // a key that cut it short
           return true;
         }
       }
@@ -308,11 +325,13 @@ class TerminalDevice : public FrontEndDevice {
     return false;
   }
 
-  // The next character of a sequence: its bytes come together, a short wait covers a split.
-  static bool NextCharacter(wint_t& c) {
-    if (wget_wch(stdscr, &c) == OK) return true;
+  // The next input within a sequence (OK, KEY_CODE_YES or ERR as wget_wch gives it): its bytes
+  // come together, a short wait covers a split.
+  static int NextInput(wint_t& c) {
+    const int r = wget_wch(stdscr, &c);
+    if (r != ERR) return r;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    return poll(&p, 1, 25) > 0 && wget_wch(stdscr, &c) == OK;
+    return poll(&p, 1, 25) > 0 ? wget_wch(stdscr, &c) : ERR;
   }
 
   bool HandleMouse(pc::Machine& machine) {

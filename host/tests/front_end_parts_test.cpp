@@ -276,6 +276,15 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
     EXPECT_EQ(key ? std::optional<std::uint16_t>(key->word) : std::nullopt, c.word) << c.after_esc;
     if (key) EXPECT_EQ(key->alt, c.alt) << c.after_esc;
   }
+  // Esc before the sequence: rxvt's Alt.
+  const Case with_esc[] = {
+      {"[11~", 0x6800, true}, {"OA", 0x9800, true}, {"[[B", 0x6900, true}, {"[1;5A", 0x8D00}};
+  for (const Case& c : with_esc) {
+    const auto key = host::DecodeKeySequence(c.after_esc, true);
+    ASSERT_TRUE(key) << c.after_esc;
+    EXPECT_EQ(key->word, c.word) << c.after_esc;
+    EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+  }
   // A sequence ends at its final character; what follows is the next key.
   EXPECT_EQ(host::KeySequenceLength("[1~x"), 3u);
 }

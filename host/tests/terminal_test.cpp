@@ -391,6 +391,7 @@ TEST(TerminalFrontEnd, DecodesKeySequencesTerminfoDoesNotList) {
       {"5b 31 32 3b 33 7e", 0x6900},  // \e[12;3~ Alt+F2
       {"5b 31 3b 35 41", 0x8D00},     // \e[1;5A Ctrl+Up
       {"5b 35 3b 35 7e", 0x8400},     // \e[5;5~ Ctrl+PgUp
+      {"1b 5b 31 32 7e", 0x6900},     // \e\e[12~ Alt+F2 (rxvt)
   };
   for (const char* term : {"xterm-256color", "screen"}) {
     TmuxPane pane(90, 30, "vga", false, term);
