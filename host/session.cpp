@@ -318,11 +318,14 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   apps::RegisterPrograms(machine->programs());
   machine->SetTimeLimit(options.max_seconds);
   if (hooks.before_run) hooks.before_run(*machine);
-  const std::string program = Lower(options.program);
+  // DOS names are not case-sensitive; the registry's are in lower case.
+  const std::string program =
+      machine->programs().Has(options.program) ? options.program : Lower(options.program);
   if (!program.empty() && !machine->programs().Has(program)) {
+    std::string list = ProgramList(machine->programs(), "  ", 96);
+    if (!list.empty()) list.pop_back();
     result.exit_status = 2;
-    result.error = "no program named " + options.program + "; the programs are:\n" +
-                   ProgramList(machine->programs(), "  ", 96);
+    result.error = "no program named " + options.program + "; the programs are:\n" + list;
     return result;
   }
   HeadlessHost headless(script.steps);
