@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/shell/shell.h"
+#include "runtime/errors.h"
 
 namespace host {
 
@@ -326,11 +328,14 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   apps::RegisterPrograms(machine->programs());
   machine->SetTimeLimit(options.max_seconds);
   if (hooks.before_run) hooks.before_run(*machine);
-  const std::string program = Lower(options.program);
+  // DOS names are not case-sensitive; the registry's are in lower case.
+  const std::string program =
+      machine->programs().Has(options.program) ? options.program : Lower(options.program);
   if (!program.empty() && !machine->programs().Has(program)) {
+    std::string list = ProgramList(machine->programs(), "  ", 96);
+    if (!list.empty()) list.pop_back();
     result.exit_status = 2;
-    result.error = "no program named " + options.program + "; the programs are:\n" +
-                   ProgramList(machine->programs(), "  ", 96);
+    result.error = "no program named " + options.program + "; the programs are:\n" + list;
     return result;
   }
   HeadlessHost headless(script.steps);
@@ -339,6 +344,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   // The command tail as DOS passes it: a blank, then the arguments.
   std::string tail;
   for (const auto& a : options.args) tail += " " + a;
+  int runtime_error = 0;
   auto run = [&] {
     try {
       if (options.program.empty()) {
@@ -347,7 +353,10 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
         result.end_reason = "exit";
       } else {
         pc::ExitStatus status = machine->Attachment<pc::Dos>()->RunTopLevel(program, tail);
-        if (status.runtime_error) result.exit_status = 3;
+        if (status.runtime_error) {
+          result.exit_status = 3;
+          runtime_error = status.runtime_error;
+        }
         result.end_reason = "program ended";
       }
     } catch (const pc::MachineHalt& halt) {
@@ -373,7 +382,15 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     std::string err = it == FrontEnds().end()
                           ? "the " + frontend + " front end is not part of this build"
                           : it->second(*machine, run_printing);
-    if (err.empty()) break;
+    if (err.empty()) {
+      if (frontend == "terminal" && TerminalSignalExitStatus() != 0)
+        result.exit_status = TerminalSignalExitStatus();
+      // The screen that showed it is gone (or, in the terminal, may scroll away).
+      if (runtime_error)
+        std::fprintf(stderr, "tbx: %s ended on run-time error %d: %s\n", program.c_str(),
+                     runtime_error, runtime::ErrorMessage(runtime_error).c_str());
+      break;
+    }
     if (choices.size() == 1) {
       // The front end asked for cannot start: nothing ran.
       result.exit_status = 2;

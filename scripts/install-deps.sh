@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libncurses-dev libpng-dev zlib1g-dev
   console-data console-setup-linux
   clang-format
   netpbm imagemagick python3 python3-periodictable lhasa jlha-utils

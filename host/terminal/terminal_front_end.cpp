@@ -17,6 +17,7 @@
 #include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
 #include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_look.h"
 #include "host/terminal/terminal_picture.h"
 #include "pc/machine.h"
 
@@ -29,8 +30,11 @@ termios g_saved_termios;
 volatile std::sig_atomic_t g_termios_saved = 0;
 volatile std::sig_atomic_t g_interrupts = 0;
 volatile std::sig_atomic_t g_hangup = 0;
+volatile std::sig_atomic_t g_stop_signal = 0;  // the first signal (or Ctrl+C) that ended the run
+// Mouse reports off, normal colours, the cursor shown, the cursor keys and the keypad back
+// in normal mode, the normal screen.
 constexpr char kRestoreSequence[] =
-    "\033[?1003l\033[?1006l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1049l\r\n";
+    "\033[?1003l\033[?1006l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1l\033>\033[?1049l\r\n";
 
 void RestoreRaw() {
   if (!g_termios_saved) return;
@@ -49,6 +53,7 @@ void OnInterrupt(int sig) {
   // The first asks the machine to stop at its next poll; a second, while the program does not
   // poll, ends the process at once.
   if (sig == SIGHUP) g_hangup = 1;
+  if (!g_stop_signal) g_stop_signal = sig;
   g_interrupts = g_interrupts + 1;
   if (g_interrupts > 1) {
     RestoreRaw();
@@ -79,6 +84,7 @@ class TerminalDevice : public FrontEndDevice {
     g_termios_saved = 1;
     g_interrupts = 0;
     g_hangup = 0;
+    g_stop_signal = 0;
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
       old_crash_[i] = std::signal(kCrashSignals[i], OnCrash);
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
@@ -93,6 +99,7 @@ class TerminalDevice : public FrontEndDevice {
     if (has_colors()) {
       start_color();
       full_colours_ = COLORS >= 16 && COLOR_PAIRS > 256;
+      colours_ = full_colours_ ? 16 : 8;
       for (int bg = 0; bg < (full_colours_ ? 16 : 8); ++bg)
         for (int fg = 0; fg < (full_colours_ ? 16 : 8); ++fg)
           init_pair(static_cast<short>(PairOf(fg, bg)), CursesColour(fg), CursesColour(bg));
@@ -143,13 +150,18 @@ class TerminalDevice : public FrontEndDevice {
   }
 
   bool UsesBlinkPhase(pc::Machine&) override { return false; }
+  int Colours() const { return colours_; }
+  int Columns() const { return columns_; }
   std::uint64_t ExtraSignature(pc::Machine& machine) override {
-    return resizes_ * 1000003u + PointerSignature(machine);
+    // The size notice going away is a change to draw.
+    const bool notice = notice_shown_ && Now() < notice_until_;
+    return (resizes_ * 2 + notice) * 1000003u + PointerSignature(machine);
   }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
     int term_rows = 0, term_cols = 0;
     getmaxyx(stdscr, term_rows, term_cols);
+    columns_ = term_cols;
     TerminalPicture pic;
     graphics_ = !machine.video().mode().text;
     if (!graphics_) {
@@ -171,28 +183,46 @@ class TerminalDevice : public FrontEndDevice {
       erase();
       mvaddstr(0, 0, note.c_str());
     }
+    // A terminal smaller than the text screen shows the part around the cursor, and says so.
+    first_row_ = graphics_ ? 0 : FirstShown(pic.rows, term_rows, pic.cursor_row);
+    first_col_ = graphics_ ? 0 : FirstShown(pic.columns, term_cols, pic.cursor_col);
+    const bool clipped = !graphics_ && (pic.rows > term_rows || pic.columns > term_cols);
+    if (clipped && (term_rows != noticed_rows_ || term_cols != noticed_cols_)) {
+      noticed_rows_ = term_rows;
+      noticed_cols_ = term_cols;
+      notice_until_ = Now() + std::chrono::seconds(3);
+    }
     for (int r = 0; r < std::min(pic.rows, term_rows); ++r) {
       for (int c = 0; c < std::min(pic.columns, term_cols); ++c) {
-        const TerminalCell& cell = pic.at(r, c);
+        const CellLook look = LookOf(pic.at(r + first_row_, c + first_col_), colours_);
         attr_t attrs = 0;
-        int fg = cell.fg, bg = cell.bg;
-        if (!full_colours_) {
-          if (fg & 8) attrs |= A_BOLD;
-          fg &= 7;
-          bg &= 7;
-        }
-        if (cell.blink) attrs |= A_BLINK;
-        if (cell.underline) attrs |= A_UNDERLINE;
-        wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), 0};
+        if (look.bold) attrs |= A_BOLD;
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.blink) attrs |= A_BLINK;
+        if (look.underline) attrs |= A_UNDERLINE;
+        wchar_t text[2] = {static_cast<wchar_t>(look.glyph), 0};
         cchar_t cc;
-        setcchar(&cc, text, attrs, has_colors() ? static_cast<short>(PairOf(fg, bg)) : 0, nullptr);
+        setcchar(&cc, text, attrs, colours_ ? static_cast<short>(PairOf(look.fg, look.bg)) : 0,
+                 nullptr);
         mvadd_wch(r, c, &cc);
       }
     }
-    if (!graphics_ && pic.cursor_visible && pic.cursor_row < term_rows &&
-        pic.cursor_col < term_cols) {
+    if (clipped && Now() < notice_until_) {
+      const std::string note =
+          "terminal " + std::to_string(term_cols) + "x" + std::to_string(term_rows) +
+          " is smaller than " + std::to_string(pic.columns) + "x" + std::to_string(pic.rows) +
+          ": rows " + std::to_string(first_row_ + 1) + "-" +
+          std::to_string(first_row_ + std::min(pic.rows, term_rows)) + " shown";
+      attron(A_REVERSE);
+      mvaddnstr(first_row_ > 0 ? 0 : term_rows - 1, 0, note.c_str(), term_cols);
+      attroff(A_REVERSE);
+    }
+    notice_shown_ = clipped && Now() < notice_until_;
+    const int cursor_row = pic.cursor_row - first_row_, cursor_col = pic.cursor_col - first_col_;
+    if (!graphics_ && pic.cursor_visible && cursor_row >= 0 && cursor_row < term_rows &&
+        cursor_col >= 0 && cursor_col < term_cols) {
       curs_set(pic.cursor_block ? 2 : 1);
-      move(pic.cursor_row, pic.cursor_col);
+      move(cursor_row, cursor_col);
     } else {
       curs_set(0);
     }
@@ -240,6 +270,7 @@ class TerminalDevice : public FrontEndDevice {
       return false;
     }
     if (ch == 3) {  // Ctrl+C ends the run, as in any terminal program
+      if (!g_stop_signal) g_stop_signal = SIGINT;
       machine.RequestHalt("interrupted");
       return true;
     }
@@ -247,7 +278,37 @@ class TerminalDevice : public FrontEndDevice {
     if (ch == 27) {
       // Esc followed at once by a character is how a terminal sends Alt with it.
       wint_t next = 0;
-      const int r = wget_wch(stdscr, &next);
+      int r = wget_wch(stdscr, &next);
+      bool esc_before = false;
+      if (r == OK && next == 27) {
+        // Esc Esc and a key sequence: rxvt's Alt with a function or cursor key.
+        wint_t after = 0;
+        const int r2 = NextInput(after);
+        if (r2 == OK && (after == '[' || after == 'O')) {
+          esc_before = true;
+          next = after;
+        } else if (r2 != ERR) {
+          if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
+          r = r2;
+          next = after;
+        }
+      }
+      if (r == OK && (next == '[' || next == 'O')) {
+        // A key sequence that terminfo does not list (Esc and '[' alone are Alt+[).
+        std::string seq(1, static_cast<char>(next));
+        wint_t more = 0;
+        int got = OK;
+        while (KeySequenceLength(seq) == 0 && (got = NextInput(more)) == OK && more >= 0x20 &&
+               more < 0x7F)
+          seq += static_cast<char>(more);
+        if (seq.size() > 1 || esc_before) {
+          if (KeySequenceLength(seq) != 0) {
+            if (auto key = DecodeKeySequence(seq, esc_before)) PushKey(machine, *key);
+          }
+          if (got == KEY_CODE_YES) Handle(machine, got, more);  // a key that cut it short
+          return true;
+        }
+      }
       if (r == OK) {
         alt = true;
         ch = next;
@@ -264,14 +325,25 @@ class TerminalDevice : public FrontEndDevice {
     return false;
   }
 
+  // The next input within a sequence (OK, KEY_CODE_YES or ERR as wget_wch gives it): its bytes
+  // come together, a short wait covers a split.
+  static int NextInput(wint_t& c) {
+    const int r = wget_wch(stdscr, &c);
+    if (r != ERR) return r;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, 25) > 0 ? wget_wch(stdscr, &c) : ERR;
+  }
+
   bool HandleMouse(pc::Machine& machine) {
     MEVENT ev;
     if (getmouse(&ev) != OK) return false;
     pc::PointerInput* pointer = machine.pointer_input();
     if (!pointer) return false;
     if (!graphics_) {
-      if (ev.y >= picture_rows_ || ev.x >= picture_columns_ || ev.y < 0 || ev.x < 0) return false;
-      pointer->MoveToCell(ev.y + 1, ev.x + 1);
+      // A release outside the picture still lets the button go.
+      const int row = ev.y + first_row_, col = ev.x + first_col_;
+      if (row >= 0 && col >= 0 && row < picture_rows_ && col < picture_columns_)
+        pointer->MoveToCell(row + 1, col + 1);
     } else if (picture_columns_ > 0 && picture_rows_ > 0) {
       const pc::ModeInfo& mode = machine.video().mode();
       const int x = std::clamp(ev.x, 0, picture_columns_ - 1) * mode.width / picture_columns_;
@@ -294,6 +366,12 @@ class TerminalDevice : public FrontEndDevice {
 
   SCREEN* screen_ = nullptr;
   bool full_colours_ = false;
+  int colours_ = 0;  // 16, 8, or 0 for none
+  int columns_ = 80;
+  int first_row_ = 0, first_col_ = 0;  // of the text screen, in the terminal's top left
+  int noticed_rows_ = -1, noticed_cols_ = -1;
+  Clock::time_point notice_until_{};
+  bool notice_shown_ = false;
   bool graphics_ = false;
   int picture_columns_ = 0, picture_rows_ = 0;
   int last_columns_ = -1, last_rows_ = -1;
@@ -306,20 +384,35 @@ class TerminalDevice : public FrontEndDevice {
 
 }  // namespace
 
+int TerminalSignalExitStatus() {
+  return g_stop_signal ? 128 + g_stop_signal : 0;
+}
+
 std::string RunTerminalFrontEnd(pc::Machine& machine, const std::function<void()>& run) {
   TerminalDevice device;
   if (std::string err = device.Open(); !err.empty()) return err;
   InteractiveHost host(device);
   machine.SetHost(&host);
+  // The last text screen stays in the terminal's normal screen, where leaving the alternate
+  // one would wipe it.
+  auto leave = [&] {
+    machine.SetHost(nullptr);
+    const int columns = device.Columns(), colours = device.Colours();
+    const bool text = machine.video().mode().text;
+    device.Close();
+    if (text) {
+      const std::string last = PictureAsText(TextPicture(machine), columns, colours);
+      std::fwrite(last.data(), 1, last.size(), stdout);
+      std::fflush(stdout);
+    }
+  };
   try {
     run();
   } catch (...) {
-    machine.SetHost(nullptr);
-    device.Close();
+    leave();
     throw;
   }
-  machine.SetHost(nullptr);
-  device.Close();
+  leave();
   return "";
 }
 

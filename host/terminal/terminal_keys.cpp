@@ -101,24 +101,31 @@ std::size_t KeySequenceLength(std::string_view s) {
   return i + 1;  // the final character (rxvt's '$' and '^' among them)
 }
 
-std::optional<TerminalKey> DecodeKeySequence(std::string_view s) {
+std::optional<TerminalKey> DecodeKeySequence(std::string_view s, bool alt) {
   if (s.size() < 2) return std::nullopt;
+  // Esc before the sequence (rxvt's Alt) adds Alt to its modifiers.
+  auto with = [alt](const std::string& key, int parameter) {
+    if (alt) parameter = 1 + ((parameter > 1 ? parameter - 1 : 0) | 2);
+    return Modified(key, parameter);
+  };
   if (s[0] == '[' && s[1] == '[') {
     if (s.size() == 3 && s[2] >= 'A' && s[2] <= 'E')
-      return Named("F" + std::to_string(s[2] - 'A' + 1));
+      return with("F" + std::to_string(s[2] - 'A' + 1), 1);
     return std::nullopt;
   }
   const char final = s.back();
   const std::vector<int> p = Parameters(s.substr(1, s.size() - 2));
-  const int modifier = p.size() > 1 ? p[1] : p[0] > 1 && final != '~' ? p[0] : 1;
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
+  const bool numbered = final == '~' || final == '^' || final == '$' || final == '@';
+  // The modifier is the second parameter ("[1;5A"), or the only one of old xterms ("O5P").
+  const int modifier = p.size() > 1 ? p[1] : !numbered && p[0] > 1 ? p[0] : 1;
+  if (numbered) {
     const char* key = TildeKey(p[0]);
     if (!key) return std::nullopt;
     // rxvt marks Ctrl with '^', Shift with '$' and both with '@'.
     const int rxvt = final == '^' ? 5 : final == '$' ? 2 : final == '@' ? 6 : 1;
     const std::string name = key;
     if (name.rfind("Shift+", 0) == 0) return Named(name);
-    return Modified(name, std::max(modifier, rxvt));
+    return with(name, std::max(modifier, rxvt));
   }
   if (s[0] == 'O') {
     // SS3: the keypad in application mode, rxvt's Ctrl with the cursor keys.
@@ -130,13 +137,13 @@ std::optional<TerminalKey> DecodeKeySequence(std::string_view s) {
       return TerminalKey{CharacterKey(static_cast<std::uint8_t>(c)), false};
     }
     if (final == 'M') return TerminalKey{*KeypadCharacterKey('\r'), false};
-    if (final >= 'a' && final <= 'd') return Modified(LetterKey(final - 'a' + 'A'), 5);
+    if (final >= 'a' && final <= 'd') return with(LetterKey(final - 'a' + 'A'), 5);
   } else if (final >= 'a' && final <= 'd') {
-    return Modified(LetterKey(final - 'a' + 'A'), 2);  // rxvt's Shift with the cursor keys
+    return with(LetterKey(final - 'a' + 'A'), 2);  // rxvt's Shift with the cursor keys
   }
   if (const char* key = LetterKey(final)) {
     if (final == 'Z') return Named(key);
-    return Modified(key, modifier);
+    return with(key, modifier);
   }
   return std::nullopt;
 }

@@ -25,7 +25,8 @@ std::optional<TerminalKey> TerminalFunctionKey(int code, const std::string& name
 // The length of the complete sequence at the start of `s` (which begins with '[' or 'O'), or 0
 // while more bytes are needed.
 std::size_t KeySequenceLength(std::string_view s);
-// The key of a complete sequence; nothing for one that is no key of a PC (it is dropped).
-std::optional<TerminalKey> DecodeKeySequence(std::string_view s);
+// The key of a complete sequence, with Alt when Esc came before it (rxvt); nothing for one
+// that is no key of a PC (it is dropped).
+std::optional<TerminalKey> DecodeKeySequence(std::string_view s, bool alt = false);
 
 }  // namespace host

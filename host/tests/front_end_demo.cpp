@@ -38,7 +38,21 @@ class Demo : public pc::Program {
       r.cx = 0x2000;
       m.Int(0x10, r);
     }
-    for (int count = 0;;) {
+    if (const char* prompt = std::getenv("TBX_FRONTEND_DEMO_PROMPT"); prompt && *prompt) {
+      // A prompt on the last row, as the programs put theirs.
+      Put(m, 24, 0, prompt, 0x07);
+      m.video().SetCursorPosition(0, 24, static_cast<int>(std::string_view(prompt).size()));
+    }
+    for (int count = 0, buttons = -1;;) {
+      if (m.pointer_input()) {
+        pc::Regs r;
+        r.ax = 0x0003;
+        m.Int(0x33, r);
+        if (r.bx != buttons) {
+          buttons = r.bx;
+          Put(m, kDemoMouseRow, 0, "buttons " + std::to_string(buttons), 0x07);
+        }
+      }
       m.Poll(pc::PollKind::kKeyboard);
       auto key = m.keyboard().Pop();
       m.AfterPoll(!key);
@@ -62,6 +76,10 @@ void DrawDemoScreen(pc::Machine& m) {
   for (int c = 0; c < 16; ++c) Put(m, 1, c * 2, "##", static_cast<std::uint8_t>(c));
   for (int b = 0; b < 8; ++b) Put(m, 2, b * 3, " x ", static_cast<std::uint8_t>(b << 4 | 0x0F));
   Put(m, 2, 30, "blink", 0x8E);
+  // A menu bar's look: an entry with its hot letter, and the highlighted entry.
+  Put(m, 2, 40, "Datei", 0x30);
+  Put(m, 2, 40, "D", 0x34);
+  Put(m, 2, 46, "Hilfe", 0x4F);
   m.video().SetCursorPosition(0, kDemoCursorRow, kDemoCursorCol);
 }
 

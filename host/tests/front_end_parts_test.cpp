@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_look.h"
 #include "host/terminal/terminal_picture.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
@@ -146,6 +148,46 @@ TEST(WindowKeys, ScanCodesForKeysCharactersFromTextInput) {
   EXPECT_TRUE(host::WindowTextInput("€\t").empty());
 }
 
+TEST(WindowKeys, TheKeypadAsABiosGivesIt) {
+  const auto num = KMOD_NUM, shift_num = static_cast<SDL_Keymod>(KMOD_NUM | KMOD_LSHIFT);
+  const struct {
+    SDL_Keysym key;
+    std::optional<std::uint16_t> word;
+  } cases[] = {
+      // Shift with NumLock on gives the cursor key; Shift without it the digit (as text).
+      {Key(SDL_SCANCODE_KP_8, SDLK_KP_8, shift_num), 0x4800},
+      {Key(SDL_SCANCODE_KP_0, SDLK_KP_0, shift_num), 0x5200},
+      {Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, shift_num), 0x5300},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_RSHIFT), std::nullopt},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, num), std::nullopt},
+      {Key(SDL_SCANCODE_KP_3, SDLK_KP_3, 0), 0x5100},
+      {Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, num), 0x1C0D},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::WindowKeyDown(c.key), c.word) << SDL_GetScancodeName(c.key.scancode);
+  // The keypad's characters carry the keypad's scan codes, whatever the layout types.
+  const struct {
+    SDL_Scancode key;
+    const char* text;
+    std::uint16_t word;
+  } typed[] = {{SDL_SCANCODE_KP_7, "7", 0x4737},      {SDL_SCANCODE_KP_0, "0", 0x5230},
+               {SDL_SCANCODE_KP_PERIOD, ",", 0x532C}, {SDL_SCANCODE_KP_PLUS, "+", 0x4E2B},
+               {SDL_SCANCODE_KP_MINUS, "-", 0x4A2D},  {SDL_SCANCODE_KP_MULTIPLY, "*", 0x372A},
+               {SDL_SCANCODE_KP_DIVIDE, "/", 0x352F}};
+  for (const auto& t : typed)
+    EXPECT_EQ(host::WindowTextInput(t.text, host::KeypadScanCode(t.key)),
+              std::vector<std::uint16_t>{t.word})
+        << t.text;
+  EXPECT_EQ(host::WindowTextInput("7", host::KeypadScanCode(SDL_SCANCODE_7)),
+            std::vector<std::uint16_t>{0x0837});
+  // Ins switches the insert state once for each press, not while it repeats.
+  namespace s = pc::shift;
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, false, s::kNumLock), s::kNumLock | s::kInsert);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, false, s::kInsert), 0);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x5200, true, s::kInsert), s::kInsert);
+  EXPECT_EQ(host::ShiftFlagsAfterKey(0x9200, false, 0), 0);  // Ctrl+Ins
+}
+
 TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
   namespace s = pc::shift;
   EXPECT_EQ(host::WindowShiftFlags(KMOD_LALT, 0), s::kAlt);
@@ -155,6 +197,142 @@ TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
   EXPECT_EQ(
       host::WindowShiftFlags(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM), s::kAlt | s::kInsert),
       s::kCapsLock | s::kNumLock | s::kInsert);
+}
+
+TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
+  struct Case {
+    const char* after_esc;
+    std::optional<std::uint16_t> word;
+    bool alt = false;
+  };
+  const Case cases[] = {
+      // VT220 editing and function keys (PuTTY, tmux, screen).
+      {"[1~", 0x4700},
+      {"[2~", 0x5200},
+      {"[3~", 0x5300},
+      {"[4~", 0x4F00},
+      {"[5~", 0x4900},
+      {"[6~", 0x5100},
+      {"[7~", 0x4700},
+      {"[8~", 0x4F00},
+      {"[11~", 0x3B00},
+      {"[15~", 0x3F00},
+      {"[17~", 0x4000},
+      {"[21~", 0x4400},
+      {"[23~", 0x8500},
+      {"[24~", 0x8600},
+      {"[25~", 0x5600},
+      {"[34~", 0x5D00},
+      // xterm's modifier forms: 2 Shift, 3 Alt, 5 Ctrl.
+      {"[1;5A", 0x8D00},
+      {"[1;2B", 0x5000},
+      {"[1;3D", 0x9B00, true},
+      {"[1;5H", 0x7700},
+      {"[1;5F", 0x7500},
+      {"[1;5P", 0x5E00},
+      {"[1;2Q", 0x5500},
+      {"[1;3R", 0x6A00, true},
+      {"[12;3~", 0x6900, true},
+      {"[15;5~", 0x6200},
+      {"[24;2~", 0x8800},
+      {"[5;5~", 0x8400},
+      {"[3;5~", 0x9300},
+      {"O5P", 0x5E00},
+      {"OP", 0x3B00},
+      {"OS", 0x3E00},
+      {"OA", 0x4800},
+      {"OH", 0x4700},
+      {"OF", 0x4F00},
+      {"[A", 0x4800},
+      {"[D", 0x4B00},
+      {"[H", 0x4700},
+      {"[Z", 0x0F00},
+      // rxvt: '^' Ctrl, '$' Shift, lower-case cursor letters.
+      {"[11^", 0x5E00},
+      {"[2^", 0x9200},
+      {"[13$", 0x5600},
+      {"[a", 0x4800},
+      {"Oa", 0x8D00},
+      {"Od", 0x7300},
+      // The Linux console's F1 to F5.
+      {"[[A", 0x3B00},
+      {"[[E", 0x3F00},
+      // The keypad in application mode: the keypad's scan codes.
+      {"Ow", 0x4737},
+      {"Op", 0x5230},
+      {"On", 0x532E},
+      {"Ok", 0x4E2B},
+      {"OM", 0x1C0D},
+      // Nothing a PC keyboard has: dropped, not typed.
+      {"[99~", std::nullopt},
+      {"[<0;5;5M", std::nullopt},
+      {"[[Z", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string_view seq = c.after_esc;
+    EXPECT_EQ(host::KeySequenceLength(seq), seq.size()) << c.after_esc;
+    EXPECT_EQ(host::KeySequenceLength(seq.substr(0, seq.size() - 1)), 0u) << c.after_esc;
+    const auto key = host::DecodeKeySequence(seq);
+    EXPECT_EQ(key ? std::optional<std::uint16_t>(key->word) : std::nullopt, c.word) << c.after_esc;
+    if (key) EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+  }
+  // Esc before the sequence: rxvt's Alt.
+  const Case with_esc[] = {
+      {"[11~", 0x6800, true}, {"OA", 0x9800, true}, {"[[B", 0x6900, true}, {"[1;5A", 0x8D00}};
+  for (const Case& c : with_esc) {
+    const auto key = host::DecodeKeySequence(c.after_esc, true);
+    ASSERT_TRUE(key) << c.after_esc;
+    EXPECT_EQ(key->word, c.word) << c.after_esc;
+    EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+  }
+  // A sequence ends at its final character; what follows is the next key.
+  EXPECT_EQ(host::KeySequenceLength("[1~x"), 3u);
+}
+
+TEST(TerminalLook, EightColoursKeepBrightBackgroundsBright) {
+  auto cell = [](char32_t glyph, int fg, int bg) {
+    host::TerminalCell c;
+    c.glyph = glyph;
+    c.fg = static_cast<std::uint8_t>(fg);
+    c.bg = static_cast<std::uint8_t>(bg);
+    return c;
+  };
+  const struct {
+    host::TerminalCell in;
+    char32_t glyph;
+    int fg, bg;
+    bool bold;
+  } cases[] = {
+      // A half block with a bright lower half turns over: the bright half in bold foreground.
+      {cell(U'\u2580', 1, 14), U'\u2584', 6, 1, true},
+      {cell(U'\u2584', 4, 15), U'\u2580', 7, 4, true},
+      {cell(U'\u2580', 12, 3), U'\u2580', 4, 3, true},
+      {cell(U' ', 7, 9), U'\u2588', 1, 1, true},  // a bright blank as a full block
+      {cell(U'A', 0, 7), U'A', 0, 7, false},
+  };
+  for (const auto& c : cases) {
+    const host::CellLook look = host::LookOf(c.in, 8);
+    EXPECT_EQ(look.glyph, c.glyph) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.fg, c.fg) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.bg, c.bg) << int(c.in.fg) << "/" << int(c.in.bg);
+    EXPECT_EQ(look.bold, c.bold) << int(c.in.fg) << "/" << int(c.in.bg);
+  }
+  // Sixteen colours show every cell as it is.
+  const host::CellLook full = host::LookOf(cell(U'\u2580', 1, 14), 16);
+  EXPECT_EQ(full.glyph, U'\u2580');
+  EXPECT_EQ(full.bg, 14);
+}
+
+TEST(TerminalLook, TheLastScreenAsTextWithoutTrailingBlanks) {
+  pc::Machine m{pc::Settings()};
+  for (int i = 0; i < 3; ++i) {
+    m.memory().Write8(0xB800, static_cast<std::uint16_t>(160 + i * 2), "Ende"[i]);
+    m.memory().Write8(0xB800, static_cast<std::uint16_t>(161 + i * 2), i == 0 ? 0x1E : 0x07);
+  }
+  m.memory().Write8(0xB800, 166, 0x15);  // §
+  const host::TerminalPicture pic = host::TextPicture(m);
+  EXPECT_EQ(host::PictureAsText(pic, 80, 16), "\n\033[0;93;44mE\033[0;37;40mnd\u00a7\033[0m\n");
+  EXPECT_EQ(host::PictureAsText(pic, 2, 0), "\n\033[0;1mE\033[0mn\033[0m\n");  // bright: bold
 }
 
 TEST(WindowGeometry, FourThreeWithWholeMultiplesFirst) {

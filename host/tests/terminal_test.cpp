@@ -15,6 +15,7 @@
 #include "host/terminal/terminal_picture.h"
 #include "host/tests/front_end_demo.h"
 #include "pc/machine.h"
+#include "pc/tests/dos_test_util.h"
 #include "pc/text/cp437.h"
 #include "pc/video/render.h"
 
@@ -40,21 +41,38 @@ std::string Quote(const std::string& s) {
 // One tmux server of our own with one pane running the demo in the terminal front end.
 class TmuxPane {
  public:
+  // The demo, on the terminal type `term` (empty: tmux's own), with `environment` (NAME=VALUE ...)
+  // for it.
   TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false,
-           const std::string& environment = "") {
-    socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
-    Run("mkdir -p " + Quote(dir_));
+           const std::string& term = "", const std::string& environment = "") {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
-    const std::string inner =
-        "stty -g > " + Quote(dir_ + "/before") + "; TBX_FRONTEND_DEMO=terminal " + environment +
-        " TBX_FRONTEND_ADAPTER=" + adapter + (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1" : "") +
-        " ASAN_OPTIONS=detect_leaks=0 " + Quote(self) + " 2>" + Quote(dir_ + "/stderr") +
-        "; echo EXIT=$?; stty -g > " + Quote(dir_ + "/after") + "; sleep 60";
+    Start(columns, rows, term,
+          "TBX_FRONTEND_DEMO=terminal TBX_FRONTEND_ADAPTER=" + adapter +
+              (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1 " : " ") + environment + " " +
+              Quote(self));
+  }
+  // `tbx` itself in the terminal front end with `arguments` (quoted for the shell).
+  struct Tbx {
+    std::string arguments;
+  };
+  TmuxPane(int columns, int rows, const Tbx& tbx) {
+    Start(
+        columns, rows, "xterm-256color",
+        Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") + " --frontend terminal " + tbx.arguments);
+  }
+  void Start(int columns, int rows, const std::string& term, const std::string& command) {
+    socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
+    dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
+    Run("mkdir -p " + Quote(dir_));
+    // tmux gives its panes a TERM of its own (tmux-256color); another is set inside.
+    const std::string inner = (term.empty() ? "" : "export TERM=" + term + "; ") + "stty -g > " +
+                              Quote(dir_ + "/before") + "; ASAN_OPTIONS=detect_leaks=0 " + command +
+                              " 2>" + Quote(dir_ + "/stderr") + "; echo EXIT=$?; stty -g > " +
+                              Quote(dir_ + "/after") + "; sleep 60";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " -e TERM=xterm-256color -e LANG=C.UTF-8 sh -c " + Quote(inner));
+         std::to_string(rows) + " -e LANG=C.UTF-8 sh -c " + Quote(inner));
   }
   ~TmuxPane() {
     Tmux("kill-server");
@@ -81,6 +99,12 @@ class TmuxPane {
     s << in.rdbuf();
     return s.str();
   }
+  // The terminal settings after the run, written just after EXIT= shows (waits up to 10 s).
+  std::string After() {
+    for (int i = 0; i < 200 && File("after").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return File("after");
+  }
   int ProgramPid() {
     const std::string shell = Tmux("display -p '#{pane_pid}'");
     std::ifstream children("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
@@ -95,6 +119,17 @@ class TmuxPane {
   std::string socket_, dir_;
 };
 
+// Bytes as send-keys -H takes them.
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    char two[4];
+    std::snprintf(two, sizeof two, "%02x ", b);
+    out += two;
+  }
+  return out;
+}
+
 bool HaveTmux() {
   return !Run("command -v tmux").empty();
 }
@@ -105,12 +140,13 @@ struct PaneCell {
   std::string text;
   int fg = -1, bg = -1;
   bool blink = false;
+  bool bold = false, underline = false, reverse = false;
 };
 
 std::vector<std::vector<PaneCell>> ParseCapture(const std::string& capture) {
   std::vector<std::vector<PaneCell>> rows;
   int fg = -1, bg = -1;
-  bool blink = false;
+  bool blink = false, bold = false, underline = false, reverse = false;
   std::istringstream lines(capture);
   std::string line;
   while (std::getline(lines, line)) {
@@ -126,7 +162,13 @@ std::vector<std::vector<PaneCell>> ParseCapture(const std::string& capture) {
         for (std::size_t k = 0; k < codes.size(); ++k) {
           const int c = codes[k];
           if (c == 0)
-            fg = bg = -1, blink = false;
+            fg = bg = -1, blink = bold = underline = reverse = false;
+          else if (c == 1 || c == 22)
+            bold = c == 1;
+          else if (c == 4 || c == 24)
+            underline = c == 4;
+          else if (c == 7 || c == 27)
+            reverse = c == 7;
           else if (c == 5)
             blink = true;
           else if (c == 25)
@@ -159,7 +201,7 @@ std::vector<std::vector<PaneCell>> ParseCapture(const std::string& capture) {
         len = 3;
       else if (b >= 0xC0)
         len = 2;
-      row.push_back(PaneCell{line.substr(i, len), fg, bg, blink});
+      row.push_back(PaneCell{line.substr(i, len), fg, bg, blink, bold, underline, reverse});
       i += len;
     }
     rows.push_back(row);
@@ -256,8 +298,10 @@ TEST(TerminalFrontEnd, DecodesKeysAndRestoresTheTerminal) {
   // Esc alone, after the short wait that tells it from an Alt combination, ends the demo.
   pane.Tmux("send-keys Escape");
   ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture();
-  EXPECT_EQ(pane.File("before"), pane.File("after"));
-  EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+  EXPECT_EQ(pane.File("before"), pane.After());
+  // Back on the normal screen, where the last text screen stays.
+  EXPECT_EQ(pane.Tmux("display -p '#{alternate_on}'"), "0\n");
+  EXPECT_NE(pane.Capture().find("TBX Gr"), std::string::npos) << pane.Capture();
 }
 
 TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
@@ -266,8 +310,8 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
     TmuxPane pane(90, 30);
     ASSERT_TRUE(pane.WaitFor("TBX Gr"));
     pane.Tmux("send-keys C-c");
-    ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture();
-    EXPECT_EQ(pane.File("before"), pane.File("after"));
+    ASSERT_TRUE(pane.WaitFor("EXIT=130")) << pane.Capture();
+    EXPECT_EQ(pane.File("before"), pane.After());
   }
   {
     TmuxPane pane(90, 30);
@@ -276,19 +320,144 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
     ASSERT_GT(pid, 0);
     kill(pid, SIGSEGV);
     ASSERT_TRUE(pane.WaitFor("EXIT=139")) << pane.Capture();
-    EXPECT_EQ(pane.File("before"), pane.File("after"));
+    EXPECT_EQ(pane.File("before"), pane.After());
     EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+    EXPECT_EQ(pane.Tmux("display -p '#{keypad_cursor_flag}#{keypad_flag}'"), "00\n")
+        << "the cursor keys or the keypad stayed in application mode";
   }
   {
     // An exception nobody catches on its way: one line, a status of its own.
-    TmuxPane pane(90, 30, "vga", false, "TBX_FRONTEND_DEMO_FAULT=1");
+    TmuxPane pane(90, 30, "vga", false, "", "TBX_FRONTEND_DEMO_FAULT=1");
     ASSERT_TRUE(pane.WaitFor("TBX Gr"));
     pane.Tmux("send-keys a");
     ASSERT_TRUE(pane.WaitFor("EXIT=4")) << pane.Capture();
-    EXPECT_EQ(pane.File("before"), pane.File("after"));
+    EXPECT_EQ(pane.File("before"), pane.After());
     EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
     EXPECT_EQ(pane.File("stderr"), "tbx: unexpected error: injected fault\n");
   }
+}
+
+TEST(TerminalFrontEnd, SignalsEndTheRunWithTheirOwnStatus) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  const struct {
+    int signal;
+    const char* status;
+  } cases[] = {{SIGTERM, "EXIT=143"}, {SIGHUP, "EXIT=129"}, {SIGQUIT, "EXIT=131"}};
+  for (const auto& c : cases) {
+    TmuxPane pane(90, 30);
+    ASSERT_TRUE(pane.WaitFor("TBX Gr")) << pane.Capture();
+    const int pid = pane.ProgramPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, c.signal);
+    EXPECT_TRUE(pane.WaitFor(c.status)) << c.status << "\n" << pane.Capture();
+    EXPECT_EQ(pane.File("before"), pane.After()) << c.status;
+  }
+}
+
+TEST(TerminalFrontEnd, TheLastScreenAndARefusalStayInThePane) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  {
+    TmuxPane pane(90, 30, TmuxPane::Tbx{"--no-mouse keydrill"});
+    ASSERT_TRUE(pane.WaitFor("Tastatur")) << pane.Capture() << pane.File("stderr");
+    pane.Tmux("send-keys C-End");
+    ASSERT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture() << pane.File("stderr");
+    const std::string after = pane.Capture();
+    EXPECT_NE(after.find("Vorzeitig abgebrochen"), std::string::npos) << after;
+    EXPECT_NE(after.find("Tastatur vertraut"), std::string::npos) << after;
+  }
+  // fundquiz refusing its data file, and ending on a run-time error without one.
+  const struct {
+    const char* file;
+    const char* shown;
+    const char* status;
+  } cases[] = {
+      {"1\r\nNatrium,Na\r\n0\r\n13\r\n", "keine Zahlsilben (Abschnitt 2 ist leer)", "EXIT=0"},
+      {nullptr, "Laufzeitfehler 53", "EXIT=3"}};
+  for (const auto& c : cases) {
+    pc::testing::TempDir drive;
+    const std::string& folder = drive.path();
+    if (c.file) std::ofstream(folder + "/FUNDQUIZ.TXT", std::ios::binary) << c.file;
+    TmuxPane quiz(90, 30,
+                  TmuxPane::Tbx{"--set drive.C=" + Quote(folder) + " --set 'cd=C:\\' fundquiz"});
+    ASSERT_TRUE(quiz.WaitFor(c.status)) << quiz.Capture() << quiz.File("stderr");
+    EXPECT_NE(quiz.Capture().find(c.shown), std::string::npos) << quiz.Capture();
+    if (!c.file)
+      EXPECT_NE(quiz.File("stderr").find("run-time error 53: File not found"), std::string::npos)
+          << quiz.File("stderr");
+  }
+}
+
+// Key sequences as terminals send them, whether or not the terminfo entry lists them.
+TEST(TerminalFrontEnd, DecodesKeySequencesTerminfoDoesNotList) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  const struct {
+    const char* bytes;  // after Esc, as send-keys -H hex
+    std::uint16_t word;
+  } cases[] = {
+      {"5b 31 7e", 0x4700},           // \e[1~ Home
+      {"5b 34 7e", 0x4F00},           // \e[4~ End
+      {"5b 31 31 7e", 0x3B00},        // \e[11~ F1
+      {"5b 31 3b 35 50", 0x5E00},     // \e[1;5P Ctrl+F1
+      {"5b 31 32 3b 33 7e", 0x6900},  // \e[12;3~ Alt+F2
+      {"5b 31 3b 35 41", 0x8D00},     // \e[1;5A Ctrl+Up
+      {"5b 35 3b 35 7e", 0x8400},     // \e[5;5~ Ctrl+PgUp
+      {"1b 5b 31 32 7e", 0x6900},     // \e\e[12~ Alt+F2 (rxvt)
+  };
+  for (const char* term : {"xterm-256color", "screen"}) {
+    TmuxPane pane(90, 30, "vga", false, term);
+    ASSERT_TRUE(pane.WaitFor("TBX Gr")) << term << "\n" << pane.Capture();
+    for (const auto& c : cases) {
+      pane.Tmux(std::string("send-keys -H 1b ") + c.bytes);
+      EXPECT_TRUE(pane.WaitFor(host_test::DemoKeyText(c.word))) << term << " " << c.bytes;
+    }
+    // Nothing of them arrived as typed text.
+    EXPECT_EQ(pane.Capture().find("key 1E31"), std::string::npos) << term;  // "1"
+    EXPECT_EQ(pane.Capture().find("key 297E"), std::string::npos) << term;  // "~"
+  }
+}
+
+TEST(TerminalFrontEnd, AReleaseOutsideThePictureLetsTheButtonGo) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(100, 30);
+  ASSERT_TRUE(pane.WaitFor("buttons 0")) << pane.Capture();
+  // X10 mouse reports (button, column and row, each plus 32): the left button pressed at
+  // column 10, row 10, released at column 95, row 28.
+  pane.Tmux("send-keys -H " + Hex("\033[M **"));
+  ASSERT_TRUE(pane.WaitFor("buttons 1")) << pane.Capture();
+  pane.Tmux("send-keys -H " + Hex("\033[M#\x7F<"));
+  EXPECT_TRUE(pane.WaitFor("buttons 0")) << pane.Capture();
+}
+
+TEST(TerminalFrontEnd, ASmallerTerminalShowsTheRowsAroundTheCursorAndSaysSo) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(80, 24, "vga", false, "", "TBX_FRONTEND_DEMO_PROMPT='Eingabe? '");
+  ASSERT_TRUE(pane.WaitFor("smaller than 80x25")) << pane.Capture();
+  // The prompt on row 25 is on the terminal's last row, with the cursor after it.
+  EXPECT_TRUE(pane.WaitFor("Eingabe?")) << pane.Capture();
+  const std::string capture = pane.Capture();
+  std::istringstream lines(capture);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 24u) << capture;
+  EXPECT_EQ(rows[23].rfind("Eingabe?", 0), 0u) << capture;
+  EXPECT_EQ(pane.Tmux("display -p '#{cursor_x},#{cursor_y}'"), "9,23\n");
+}
+
+TEST(TerminalFrontEnd, WithoutColoursHighlightsAreReverseVideo) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(90, 30, "vga", false, "vt100");
+  ASSERT_TRUE(pane.WaitFor("Datei")) << pane.Capture();
+  const auto rows = ParseCapture(pane.Capture(true));
+  ASSERT_GE(rows.size(), 3u);
+  ASSERT_GE(rows[2].size(), 51u) << pane.Capture(true);
+  const PaneCell& hot = rows[2][40];    // red on cyan
+  const PaneCell& entry = rows[2][41];  // black on cyan
+  const PaneCell& lit = rows[2][46];    // bright white on red
+  const PaneCell& plain = rows[1][14];  // grey on black
+  EXPECT_TRUE(entry.reverse && !entry.underline);
+  EXPECT_TRUE(hot.reverse && hot.underline);
+  EXPECT_TRUE(!lit.reverse && lit.bold);
+  EXPECT_TRUE(!plain.reverse && !plain.bold && !plain.underline);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "host/headless/screen_dump.h"
 #include "host/tests/front_end_demo.h"
 #include "host/window/window_front_end.h"
+#include "host/window/window_geometry.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse/mouse_driver.h"
@@ -282,6 +284,197 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
   EXPECT_EQ(mouse->x(), 80);
   EXPECT_EQ(mouse->y(), 16);
   EXPECT_EQ(mouse->buttons() & 1, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The lock keys as the host has them before any key, the keypad's scan codes and Ins, through
+// the window's events.
+TEST_F(WindowFrontEnd, LockKeysAtTheStartKeypadAndInsert) {
+  pc::Machine machine(Settings());
+  host_test::RegisterDemoProgram(machine.programs());
+  std::optional<std::uint8_t> first_flags;
+  bool closed = false;
+  host::WindowOptions options;
+  options.width = 720;
+  options.height = 400;
+  options.after_present = [&](const pc::Frame&, const host::BlinkPhase&) {
+    const int row = host_test::kDemoKeyRow + 1;  // ScreenRow counts from 1
+    if (!first_flags) {
+      first_flags = machine.keyboard().ShiftFlags();
+      auto key = [](SDL_Scancode code, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = KMOD_NUM;
+        SDL_PushEvent(&e);
+      };
+      key(SDL_SCANCODE_KP_7, SDLK_KP_7);
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      SDL_strlcpy(text.text.text, "7", sizeof text.text.text);
+      SDL_PushEvent(&text);
+      key(SDL_SCANCODE_INSERT, SDLK_INSERT);
+    } else if (!closed && host::ScreenRow(machine, row + 1).substr(0, 3) == "key") {
+      closed = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  SDL_SetModState(static_cast<SDL_Keymod>(KMOD_NUM | KMOD_CAPS));
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        try {
+          machine.RunBuiltin(host_test::kDemoProgram, "");
+        } catch (const pc::MachineHalt&) {
+        }
+      },
+      options);
+  SDL_SetModState(KMOD_NONE);
+  ASSERT_EQ(err, "");
+  ASSERT_TRUE(first_flags.has_value());
+  EXPECT_EQ(*first_flags & (pc::shift::kNumLock | pc::shift::kCapsLock),
+            pc::shift::kNumLock | pc::shift::kCapsLock);
+  const int row = host_test::kDemoKeyRow + 1;
+  EXPECT_EQ(host::ScreenRow(machine, row).substr(0, 8), host_test::DemoKeyText(0x4737));
+  EXPECT_EQ(host::ScreenRow(machine, row + 1).substr(0, 8), host_test::DemoKeyText(0x5200));
+  EXPECT_TRUE(machine.keyboard().ShiftFlags() & pc::shift::kInsert);
+}
+
+}  // namespace
+
+namespace {
+
+// The title of this process's newest window.
+std::string NewestWindowTitle() {
+  for (Uint32 id = 1000; id > 0; --id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(w);
+  return "";
+}
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST_F(WindowFrontEnd, AScreenshotIsWhatTheWindowShowsAndTheTitleComesBack) {
+  pc::Machine machine(Settings());
+  host_test::RegisterDemoProgram(machine.programs());
+  std::vector<std::string> titles;
+  bool sent = false, closed = false;
+  host::WindowOptions options;
+  options.width = 720;
+  options.height = 400;
+  options.title_notice_ms = 200;
+  options.after_present = [&](const pc::Frame&, const host::BlinkPhase&) {
+    const std::string title = NewestWindowTitle();
+    if (titles.empty() || titles.back() != title) titles.push_back(title);
+    if (!sent) {
+      sent = true;
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
+      e.key.keysym.sym = SDLK_PRINTSCREEN;
+      SDL_PushEvent(&e);
+    } else if (!closed && titles.size() >= 3) {
+      closed = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  const std::filesystem::path folder =
+      std::filesystem::path(TBX_BINARY_DIR) / ("window-shot-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        try {
+          machine.SetTimeLimit(20);
+          machine.RunBuiltin(host_test::kDemoProgram, "");
+        } catch (const pc::MachineHalt&) {
+        }
+      },
+      options);
+  std::filesystem::current_path(previous);
+  std::vector<std::filesystem::path> pngs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    pngs.push_back(entry.path());
+  ASSERT_EQ(err, "");
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_EQ(PngSize(pngs[0]), (std::pair<int, int>{720, 400}));  // nine-dot cells
+  std::filesystem::remove_all(folder);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "TBX");
+  EXPECT_EQ(titles[1], "TBX - " + pngs[0].filename().string());
+  EXPECT_EQ(titles[2], "TBX");
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+Enter into full screen and back: the whole frame shows both times, and the window
+// comes back at its size.
+TEST_F(WindowFrontEnd, FullScreenAndBackShowTheWholeFrame) {
+  pc::Machine machine(Settings());
+  std::vector<pc::Frame> shots;
+  host::WindowOptions options;
+  options.width = 640;
+  options.height = 480;
+  auto alt_enter = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+  };
+  options.after_present = [&](const pc::Frame& f, const host::BlinkPhase&) {
+    if (!shots.empty() && f.width == shots.back().width && f.height == shots.back().height)
+      return;  // the same size again
+    shots.push_back(f);
+    if (shots.size() <= 2) alt_enter();
+  };
+  const std::string err = host::RunWindowFrontEnd(
+      machine,
+      [&] {
+        SetMode(machine, 0x12);
+        DrawColourBlocks(machine, 16);
+        for (int i = 0; i < 40 && shots.size() < 3; ++i) machine.WaitTicks(1);
+      },
+      options);
+  ASSERT_EQ(err, "");
+  const pc::Frame expected = Rendered(machine, {});
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].width, 640);
+  EXPECT_TRUE(Differences(shots[0], expected).empty());
+  // Full screen: the desktop's size, the frame scaled into the 4:3 picture in the middle.
+  const pc::Frame& full = shots[1];
+  EXPECT_GT(full.width, 640);
+  const host::WindowRect rect = host::DisplayRect(full.width, full.height, 640, 480, true);
+  int same = 0, total = 0;
+  for (int y = 4; y < 480; y += 10)
+    for (int x = 3; x < 640; x += 8, ++total)
+      same += full.At(rect.x + x * rect.w / 640, rect.y + y * rect.h / 480) == expected.At(x, y);
+  EXPECT_GT(same, total * 95 / 100) << same << " of " << total;
+  // Back: the window as it was.
+  ASSERT_EQ(shots[2].width, 640);
+  ASSERT_EQ(shots[2].height, 480);
+  EXPECT_TRUE(Differences(shots[2], expected).empty());
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -66,6 +70,7 @@ class WindowDevice : public FrontEndDevice {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
+    TakeLockKeys(machine);
     if (machine.settings().GetBool("sound"))
       audio_ = std::make_unique<SpeakerAudio>(machine.speaker());
     return "";
@@ -96,6 +101,7 @@ class WindowDevice : public FrontEndDevice {
       delivered |= Handle(machine, ev);
       got = SDL_PollEvent(&ev);
     }
+    RestoreTitleWhenDue();
     return delivered;
   }
 
@@ -113,7 +119,7 @@ class WindowDevice : public FrontEndDevice {
       host_cursor_hidden_ = driver_pointer;
     }
     int win_w = 0, win_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &win_w, &win_h);
+    ShownOutputSize(win_w, win_h);
     display_ = DisplayRect(win_w, win_h, image_.width, image_.height, options_.aspect_4_3);
     frame_w_ = image_.width;
     frame_h_ = image_.height;
@@ -176,16 +182,59 @@ class WindowDevice : public FrontEndDevice {
            renderer.find("Software Rasterizer") != std::string::npos;
   }
 
+  // The host's lock keys as they stand (at the start, on coming back to the window), before
+  // any key is pressed.
+  static void TakeLockKeys(pc::Machine& machine) {
+    namespace sh = pc::shift;
+    constexpr std::uint8_t kLocks = sh::kNumLock | sh::kCapsLock | sh::kScrollLock;
+    const std::uint8_t host = WindowShiftFlags(SDL_GetModState(), 0);
+    machine.keyboard().SetShiftFlags(
+        static_cast<std::uint8_t>((machine.keyboard().ShiftFlags() & ~kLocks) | (host & kLocks)));
+  }
+
+  // Full screen where it is granted; back to the window as it was. Where it is refused the
+  // window keeps its size and the picture is drawn into what shows.
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    }
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    if (full && windowed_.w > 0) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     ++redraws_;
   }
 
+  // The renderer's output size, cut to the part of the window that shows.
+  void ShownOutputSize(int& w, int& h) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    int shown_w = 0, shown_h = 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+        ShownWindowSize(window_, shown_w, shown_h)) {
+      w = std::min(w, shown_w);
+      h = std::min(h, shown_h);
+    }
+  }
+
+  // What the window shows (nine-dot cells where it has them), with the cursor; the title
+  // names the file for a few seconds.
   void Screenshot(pc::Machine& machine) {
     const std::string name = ScreenshotName();
-    const std::string err = WriteScreenPng(machine, name);
+    pc::Frame shot;
+    RenderDisplay(machine, BlinkPhase{}, true, shot);
+    const std::string err = WritePng(shot, name);
     SDL_SetWindowTitle(window_, err.empty() ? ("TBX - " + name).c_str() : ("TBX - " + err).c_str());
+    title_until_ = Now() + std::chrono::milliseconds(options_.title_notice_ms);
+  }
+
+  void RestoreTitleWhenDue() {
+    if (title_until_ && Now() >= *title_until_) {
+      SDL_SetWindowTitle(window_, "TBX");
+      title_until_.reset();
+    }
   }
 
   bool Handle(pc::Machine& machine, const SDL_Event& ev) {
@@ -202,6 +251,7 @@ class WindowDevice : public FrontEndDevice {
           // Keys held when the window loses the focus are never seen released.
           machine.keyboard().SetShiftFlags(machine.keyboard().ShiftFlags() & 0xF0);
         }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) TakeLockKeys(machine);
         ++redraws_;
         return false;
       case SDL_KEYDOWN:
@@ -223,8 +273,11 @@ class WindowDevice : public FrontEndDevice {
         // A key that became a key word of its own may still bring its letter as text (X11
         // does so for Alt combinations): that text is not typed.
         suppress_text_ = false;
+        keypad_scan_ = KeypadScanCode(key.scancode);
         if (auto word = WindowKeyDown(key)) {
           machine.keyboard().Push(*word);
+          machine.keyboard().SetShiftFlags(
+              ShiftFlagsAfterKey(*word, ev.key.repeat, machine.keyboard().ShiftFlags()));
           suppress_text_ = true;
         }
         return true;
@@ -234,7 +287,9 @@ class WindowDevice : public FrontEndDevice {
           suppress_text_ = false;
           return false;
         }
-        for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
+        for (std::uint16_t word : WindowTextInput(ev.text.text, keypad_scan_))
+          machine.keyboard().Push(word);
+        keypad_scan_.reset();
         return true;
       case SDL_MOUSEMOTION:
         return MovePointer(machine, ev.motion.x, ev.motion.y);
@@ -286,10 +341,14 @@ class WindowDevice : public FrontEndDevice {
   std::unique_ptr<SpeakerAudio> audio_;
   pc::Frame image_;
   WindowRect display_;
+  WindowRect windowed_;  // the window's place and size before full screen
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
   bool suppress_text_ = false;
+  std::optional<std::uint8_t> keypad_scan_;
+  std::optional<Clock::time_point>
+      title_until_;  // when the screenshot's title goes  // of the keypad key whose text is to come
   bool host_cursor_hidden_ = false;
 };
 

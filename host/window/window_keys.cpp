@@ -7,7 +7,7 @@
 namespace host {
 
 namespace {
-const char* ExtendedName(SDL_Scancode code, bool num_lock) {
+const char* ExtendedName(SDL_Scancode code, bool num_lock, bool shift) {
   switch (code) {
     case SDL_SCANCODE_F1:
       return "F1";
@@ -56,7 +56,8 @@ const char* ExtendedName(SDL_Scancode code, bool num_lock) {
     default:
       break;
   }
-  if (num_lock) return nullptr;  // the keypad types digits through text input
+  // The keypad types digits (through text input) with NumLock on or Shift held, not both.
+  if (num_lock != shift) return nullptr;
   switch (code) {
     case SDL_SCANCODE_KP_8:
       return "Up";
@@ -110,8 +111,10 @@ std::optional<std::uint16_t> WindowKeyDown(const SDL_Keysym& key) {
   const bool alt = (key.mod & KMOD_LALT) && !(key.mod & (KMOD_RALT | KMOD_MODE));
   const bool num_lock = key.mod & KMOD_NUM;
   const std::string modifier = alt ? "Alt+" : ctrl ? "Ctrl+" : shift ? "Shift+" : "";
-  if (const char* name = ExtendedName(key.scancode, num_lock)) {
-    return NamedKey(modifier + name);
+  if (const char* name = ExtendedName(key.scancode, num_lock, shift)) {
+    // Shift that turned a keypad digit back into a cursor key is used up by it.
+    const bool keypad = KeypadScanCode(key.scancode).has_value();
+    return NamedKey((keypad && modifier == "Shift+" ? "" : modifier) + name);
   }
   switch (key.scancode) {
     case SDL_SCANCODE_RETURN:
@@ -139,15 +142,62 @@ std::optional<std::uint16_t> WindowKeyDown(const SDL_Keysym& key) {
   return std::nullopt;
 }
 
-std::vector<std::uint16_t> WindowTextInput(const std::string& utf8) {
+std::optional<std::uint8_t> KeypadScanCode(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_KP_7:
+      return 0x47;
+    case SDL_SCANCODE_KP_8:
+      return 0x48;
+    case SDL_SCANCODE_KP_9:
+      return 0x49;
+    case SDL_SCANCODE_KP_MINUS:
+      return 0x4A;
+    case SDL_SCANCODE_KP_4:
+      return 0x4B;
+    case SDL_SCANCODE_KP_5:
+      return 0x4C;
+    case SDL_SCANCODE_KP_6:
+      return 0x4D;
+    case SDL_SCANCODE_KP_PLUS:
+      return 0x4E;
+    case SDL_SCANCODE_KP_1:
+      return 0x4F;
+    case SDL_SCANCODE_KP_2:
+      return 0x50;
+    case SDL_SCANCODE_KP_3:
+      return 0x51;
+    case SDL_SCANCODE_KP_0:
+      return 0x52;
+    case SDL_SCANCODE_KP_PERIOD:
+    case SDL_SCANCODE_KP_COMMA:
+      return 0x53;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return 0x37;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 0x35;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<std::uint16_t> WindowTextInput(const std::string& utf8,
+                                           std::optional<std::uint8_t> keypad_scan) {
   std::vector<std::uint16_t> keys;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = pc::cp437::DecodeUtf8(utf8, i);
     const auto byte = pc::cp437::FromUnicode(c);
     if (!byte || c < 0x20 || c == 0x7F) continue;  // § and ¶ are below 0x20 in code page 437
-    keys.push_back(CharacterKey(*byte));
+    keys.push_back(keypad_scan && utf8.size() == i && keys.empty()
+                       ? static_cast<std::uint16_t>(*keypad_scan << 8 | *byte)
+                       : CharacterKey(*byte));
   }
   return keys;
+}
+
+std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags) {
+  // Ins (alone or with Shift) switches the insert state, once for each press.
+  if (word == 0x5200 && !repeat) flags ^= pc::shift::kInsert;
+  return flags;
 }
 
 std::uint8_t WindowShiftFlags(SDL_Keymod mod, std::uint8_t previous) {

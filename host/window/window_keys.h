@@ -16,8 +16,15 @@ namespace host {
 // A key press; nothing when the key's character is to come through text input instead (or
 // the key has no PC meaning).
 std::optional<std::uint16_t> WindowKeyDown(const SDL_Keysym& key);
-// Text the host typed (UTF-8): one key word per code page 437 character.
-std::vector<std::uint16_t> WindowTextInput(const std::string& utf8);
+// The scan code of a numeric-keypad key that types a character (digits, operators, the
+// decimal key), nothing for another key.
+std::optional<std::uint8_t> KeypadScanCode(SDL_Scancode code);
+// Text the host typed (UTF-8): one key word per code page 437 character; a single character
+// typed by a keypad key carries that key's scan code.
+std::vector<std::uint16_t> WindowTextInput(const std::string& utf8,
+                                           std::optional<std::uint8_t> keypad_scan = {});
+// The BIOS shift flags after a key word was pushed (Ins switches the insert state).
+std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags);
 // The BIOS shift flags for the host's modifier state (held Shift, Ctrl, Alt; the locks).
 std::uint8_t WindowShiftFlags(SDL_Keymod mod, std::uint8_t previous);
 
