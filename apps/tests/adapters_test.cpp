@@ -6,6 +6,7 @@
 
 #include "apps/tests/inhalt_session.h"
 #include "apps/tests/program_session.h"
+#include "pc/video/render.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ TEST(GraphicsPrograms, RunWhereTheCardHasTheirScreen) {
       EXPECT_EQ(run.result.end_reason, "input used up") << program << " on " << adapter;
     }
   }
+}
+
+TEST(GraphicsPrograms, GasSimulationHasItsColoursOnAnMcga) {
+  // Light cyan ground, blue discs and light red piston as on a VGA, though the MCGA has no
+  // palette registers.
+  std::vector<std::uint32_t> frames[2];
+  const char* adapters[2] = {"vga", "mcga"};
+  for (int i = 0; i < 2; ++i) {
+    RunProgram("discsimv", "2{wait 40}",
+               {.settings = {{"adapter", adapters[i]}}, .after = [&](pc::Machine& m) {
+                  const pc::Frame frame = pc::RenderScreen(m);
+                  for (int y = 0; y < frame.height; y += 4)
+                    for (int x = 0; x < frame.width; x += 4) frames[i].push_back(frame.At(x, y));
+                }});
+  }
+  ASSERT_FALSE(frames[0].empty());
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), 0x55FFFFu), frames[1].end());
 }
 
 TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {

@@ -221,6 +221,10 @@ void Graphics::Palette(int attribute, long colour) {
   Follow();
   pc::Video& video = machine_.video();
   const auto kind = video.model().kind;
+  if (kind == pc::AdapterKind::kMcga) {
+    McgaPalette(attribute, colour);
+    return;
+  }
   if (mode_ == 3 || (kind != pc::AdapterKind::kEga && kind != pc::AdapterKind::kVga)) {
     Fail(kIllegalFunctionCall);
     return;
@@ -270,6 +274,42 @@ void Graphics::Palette(int attribute, long colour) {
   r.ax = 0x1000;
   r.set_bl(static_cast<std::uint8_t>(attribute));
   r.set_bh(value);
+  machine_.Int(0x10, r);
+}
+
+// An MCGA has colour registers but no palette registers: the attribute's colour register
+// gets the colour, one of the 16 in the text and CGA screens, an RGB value (as on a VGA)
+// in the others.
+void Graphics::McgaPalette(int attribute, long colour) {
+  const pc::Video& video = machine_.video();
+  const bool rgb = mode_ == 11 || mode_ == 13;
+  const int attributes = mode_ == 13 ? 256 : mode_ == 11 || mode_ == 2 ? 2 : mode_ == 1 ? 4 : 16;
+  if (attribute < 0 || attribute >= attributes || colour < 0 || (!rgb && colour > 15)) {
+    Fail(kIllegalFunctionCall);
+    return;
+  }
+  std::array<std::uint8_t, 3> levels;
+  if (rgb) {
+    const long red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+    if (red > 63 || green > 63 || blue > 63 || colour > 0x3F3F3F) {
+      Fail(kIllegalFunctionCall);
+      return;
+    }
+    levels = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+              static_cast<std::uint8_t>(blue)};
+  } else {
+    levels = pc::StandardColour(static_cast<int>(colour));
+  }
+  const int reg = mode_ == 13   ? attribute
+                  : mode_ == 11 ? (attribute ? 0x3F : 0)
+                  : mode_ == 0  ? attribute
+                                : video.CgaPixelColour(attribute);
+  pc::Regs r;
+  r.ax = 0x1010;
+  r.bx = static_cast<std::uint16_t>(reg);
+  r.set_dh(levels[0]);
+  r.set_ch(levels[1]);
+  r.set_cl(levels[2]);
   machine_.Int(0x10, r);
 }
 

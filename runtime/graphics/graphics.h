@@ -115,6 +115,7 @@ class Graphics {
  private:
   bool Fail(int number);
   int CurrentScreen() const;
+  void McgaPalette(int attribute, long colour);
   void Follow();
   bool ToPixel(double v, int& out);
   int ClampColour(int colour) const;
