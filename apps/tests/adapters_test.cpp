@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "apps/tests/inhalt_session.h"
 #include "apps/tests/program_session.h"
@@ -134,6 +135,7 @@ using inhalt_test::Menu;
 using inhalt_test::PackageRun;
 using inhalt_test::Running;
 using inhalt_test::RunPackage;
+using inhalt_test::Shows;
 using inhalt_test::Step;
 
 constexpr const char* kEveryAdapter[] = {
@@ -142,16 +144,33 @@ constexpr const char* kEveryAdapter[] = {
 
 const Step kQuitInhalt{"quit", Menu(), "{End}{Enter}"};
 
-TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterALaunchedProgram) {
+TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterLaunchedPrograms) {
+  // masscalc runs everywhere; ptable and discsimv run or refuse, and inhalt comes back.
+  const std::set<std::string> without_640x350 = {"mda",      "hercules",  "cga",
+                                                 "ega-mono", "mcga-mono", "mcga"};
   for (const char* adapter : kEveryAdapter) {
-    const std::vector<Step> steps = {
+    std::vector<Step> steps = {
         {"menu after the title picture", Menu(), "{Left}{Left}{Left}{Left}{Enter}"},
         {"masscalc: end", Running("masscalc"), "3"},
-        {"menu after masscalc", Menu(), kQuitInhalt.keys}};
+        {"menu after masscalc", Menu(),
+         "{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}"}};
+    if (without_640x350.count(adapter)) {
+      steps.push_back({"ptable: refusal", Shows("Bitte eine Taste drücken."), "x"});
+    } else {
+      steps.push_back({"ptable: title", Running("ptable"), "x"});
+      steps.push_back({"ptable: end", Running("ptable"), "Ende{Enter}"});
+    }
+    steps.push_back({"menu after ptable", Menu(), "{Left}{Left}{Left}{Down}{Enter}"});
+    steps.push_back({"discsimv: menu", Shows("Bitte tippen Sie"), "2"});
+    // The simulation, or the menu again after the tone: Esc leaves the one, the other ignores it.
+    steps.push_back({"discsimv: simulation", Running("discsimv"), "{Esc}"});
+    steps.push_back({"discsimv: end", Shows("Bitte tippen Sie"), "4"});
+    steps.push_back({"menu after discsimv", Menu(), kQuitInhalt.keys});
     // The script's wait keeps the run going through the picture, which takes no key.
     PackageRun run =
         RunPackage(steps, {.settings = {{"adapter", adapter}}, .script = "{wait 400}"});
     EXPECT_TRUE(run.unfinished.empty()) << adapter << ": " << run.unfinished.front();
+    EXPECT_EQ(run.Count(" error "), 0) << adapter;
   }
 }
 
