@@ -187,4 +187,20 @@ TEST(InhaltOnEveryAdapter, MenuWhenStartedAsTheProgramInItsDirectory) {
   }
 }
 
+TEST(InhaltOnEveryAdapter, NoPictureHoldWhereTheCardLacksTheSixteenColourScreen) {
+  // An EGA with a monochrome display: the menu follows at once, and the start is marked.
+  std::uint32_t start = 0, menu = 0;
+  std::uint16_t mailbox = 0;
+  const Step quit{"menu", Menu(), kQuitInhalt.keys, false,
+                  [&](pc::Machine& m) { menu = m.ReadTicks(); }};
+  PackageRun run = RunPackage(
+      {quit}, {.settings = {{"adapter", "ega-mono"}, {"cd", "C:\\TBX"}},
+               .program = "inhalt",
+               .before = [&](pc::Machine& m) { start = m.ReadTicks(); },
+               .after = [&](pc::Machine& m) { mailbox = m.memory().Read16(0x40, 0xF0); }});
+  EXPECT_TRUE(run.unfinished.empty());
+  EXPECT_LT(menu - start, 54u);
+  EXPECT_EQ(mailbox, 0x0303);
+}
+
 }  // namespace
