@@ -13,11 +13,18 @@ namespace apps::inhalt {
 
 namespace {
 constexpr std::size_t kHeaderSize = 836;
+constexpr std::int16_t kEga640Mode = 0x10;
 
 void ClosePcx(sys::Library& lib) {
   if (!lib.PcxState.FileOpen) return;
   sys::pcx_dos::Close(lib, lib.PcxState.FileHandle);
   lib.PcxState.FileOpen = false;
+}
+
+bool InEga640Mode(sys::Library& lib) {
+  std::int16_t mode = 0, page = 0, page_size = 0, rows = 0, cols = 0;
+  sys::GetVideoState(lib, mode, page, page_size, rows, cols);
+  return mode == kEga640Mode;
 }
 }  // namespace
 
@@ -78,6 +85,11 @@ PictureOutcome ShowPcxPicture(dialog::Toolkit& tk, std::string& name) {
   }
   std::int16_t keep = 0;
   sys::SetEga640Mode(lib, keep);
+  if (!InEga640Mode(lib)) {
+    // An EGA with a monochrome display has no 16-colour screen: the start goes on at once.
+    ClosePcx(lib);
+    return PictureOutcome::kNotShown;
+  }
   SetPcxPalette(lib, header, picture, settings.mode);
   sys::ShowPcxEga(lib, 0);
   ClosePcx(lib);

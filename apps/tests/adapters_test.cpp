@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "apps/tests/inhalt_session.h"
 #include "apps/tests/program_session.h"
+#include "pc/video/render.h"
 
 namespace {
 
@@ -97,6 +99,24 @@ TEST(GraphicsPrograms, RunWhereTheCardHasTheirScreen) {
   }
 }
 
+TEST(GraphicsPrograms, GasSimulationHasItsColoursOnAnMcga) {
+  // Light cyan ground, blue discs and light red piston as on a VGA, though the MCGA has no
+  // palette registers.
+  std::vector<std::uint32_t> frames[2];
+  const char* adapters[2] = {"vga", "mcga"};
+  for (int i = 0; i < 2; ++i) {
+    RunProgram("discsimv", "2{wait 40}",
+               {.settings = {{"adapter", adapters[i]}}, .after = [&](pc::Machine& m) {
+                  const pc::Frame frame = pc::RenderScreen(m);
+                  for (int y = 0; y < frame.height; y += 4)
+                    for (int x = 0; x < frame.width; x += 4) frames[i].push_back(frame.At(x, y));
+                }});
+  }
+  ASSERT_FALSE(frames[0].empty());
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_NE(std::find(frames[1].begin(), frames[1].end(), 0x55FFFFu), frames[1].end());
+}
+
 TEST(TeachingPrograms, SortquizHighlightsInReverseOnAHerculesTextScreen) {
   // The card refuses the 320x200 screen, so the quiz stays on its text screen, where colours
   // are left alone but the cell under the cursor must still stand out.
@@ -115,6 +135,7 @@ using inhalt_test::Menu;
 using inhalt_test::PackageRun;
 using inhalt_test::Running;
 using inhalt_test::RunPackage;
+using inhalt_test::Shows;
 using inhalt_test::Step;
 
 constexpr const char* kEveryAdapter[] = {
@@ -123,16 +144,33 @@ constexpr const char* kEveryAdapter[] = {
 
 const Step kQuitInhalt{"quit", Menu(), "{End}{Enter}"};
 
-TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterALaunchedProgram) {
+TEST(InhaltOnEveryAdapter, MenuAfterTheTitlePictureAndAfterLaunchedPrograms) {
+  // masscalc runs everywhere; ptable and discsimv run or refuse, and inhalt comes back.
+  const std::set<std::string> without_640x350 = {"mda",      "hercules",  "cga",
+                                                 "ega-mono", "mcga-mono", "mcga"};
   for (const char* adapter : kEveryAdapter) {
-    const std::vector<Step> steps = {
+    std::vector<Step> steps = {
         {"menu after the title picture", Menu(), "{Left}{Left}{Left}{Left}{Enter}"},
         {"masscalc: end", Running("masscalc"), "3"},
-        {"menu after masscalc", Menu(), kQuitInhalt.keys}};
+        {"menu after masscalc", Menu(),
+         "{Left}{Left}{Left}{Left}{Left}{Left}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}"}};
+    if (without_640x350.count(adapter)) {
+      steps.push_back({"ptable: refusal", Shows("Bitte eine Taste drücken."), "x"});
+    } else {
+      steps.push_back({"ptable: title", Running("ptable"), "x"});
+      steps.push_back({"ptable: end", Running("ptable"), "Ende{Enter}"});
+    }
+    steps.push_back({"menu after ptable", Menu(), "{Left}{Left}{Left}{Down}{Enter}"});
+    steps.push_back({"discsimv: menu", Shows("Bitte tippen Sie"), "2"});
+    // The simulation, or the menu again after the tone: Esc leaves the one, the other ignores it.
+    steps.push_back({"discsimv: simulation", Running("discsimv"), "{Esc}"});
+    steps.push_back({"discsimv: end", Shows("Bitte tippen Sie"), "4"});
+    steps.push_back({"menu after discsimv", Menu(), kQuitInhalt.keys});
     // The script's wait keeps the run going through the picture, which takes no key.
     PackageRun run =
         RunPackage(steps, {.settings = {{"adapter", adapter}}, .script = "{wait 400}"});
     EXPECT_TRUE(run.unfinished.empty()) << adapter << ": " << run.unfinished.front();
+    EXPECT_EQ(run.Count(" error "), 0) << adapter;
   }
 }
 
@@ -147,6 +185,22 @@ TEST(InhaltOnEveryAdapter, MenuWhenStartedAsTheProgramInItsDirectory) {
       EXPECT_TRUE(run.unfinished.empty()) << adapter << " with mailbox " << mailbox;
     }
   }
+}
+
+TEST(InhaltOnEveryAdapter, NoPictureHoldWhereTheCardLacksTheSixteenColourScreen) {
+  // An EGA with a monochrome display: the menu follows at once, and the start is marked.
+  std::uint32_t start = 0, menu = 0;
+  std::uint16_t mailbox = 0;
+  const Step quit{"menu", Menu(), kQuitInhalt.keys, false,
+                  [&](pc::Machine& m) { menu = m.ReadTicks(); }};
+  PackageRun run = RunPackage(
+      {quit}, {.settings = {{"adapter", "ega-mono"}, {"cd", "C:\\TBX"}},
+               .program = "inhalt",
+               .before = [&](pc::Machine& m) { start = m.ReadTicks(); },
+               .after = [&](pc::Machine& m) { mailbox = m.memory().Read16(0x40, 0xF0); }});
+  EXPECT_TRUE(run.unfinished.empty());
+  EXPECT_LT(menu - start, 54u);
+  EXPECT_EQ(mailbox, 0x0303);
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ fs::path FreshDriveC() {
 PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
   PackageRun run;
   run.drive_c = FreshDriveC();
+  run.drive_c_removal = std::shared_ptr<void>(nullptr, [dir = run.drive_c](void*) {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  });
   if (o.prepare) o.prepare(run.drive_c);
   host::SessionOptions options;
   options.frontend = "headless";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct PackageRun {
   std::vector<std::string> log;
   // Directories (DOS form, "TBX\KP14") current at the first poll of each program started.
   std::vector<std::pair<std::string, std::string>> starts;
-  std::string directory;  // the current directory at the last poll
+  std::string directory;                  // the current directory at the last poll
+  std::shared_ptr<void> drive_c_removal;  // removes the drive copy with the run's last copy
 
   std::string File(const std::string& path) const;  // from the drive, "" when missing
   int Count(const std::string& log_text) const;     // log lines containing it

@@ -16,11 +16,7 @@ constexpr std::uint32_t kHerculesBase = 0xB0000;
 // The 64 colours of a 200-line (CGA-compatible) display: bits 0-2 blue, green, red, bit 4
 // intensity; dark yellow shows as brown.
 std::array<std::uint8_t, 3> CgaCompatibleColour(int v) {
-  const int i = (v >> 4) & 1;
-  auto level = [&](int bit) { return static_cast<std::uint8_t>(((v >> bit) & 1) * 42 + i * 21); };
-  std::array<std::uint8_t, 3> c = {level(2), level(1), level(0)};
-  if ((v & 7) == 6 && !i) c[1] = 21;
-  return c;
+  return StandardColour((v & 7) | ((v >> 1) & 8));
 }
 
 // The VGA BIOS's 256 default colours: the 16 CGA colours, a grey ramp, then nine blocks of

@@ -45,29 +45,16 @@ class ColourMap {
 
   // A 16-colour value through the attribute palette and the DAC (or the CGA's fixed colours).
   Rgb Colour16(int v) const {
-    if (!has_attribute_controller()) {
-      Rgb c = kCgaColours[v & 15];
-      return video_.model().colour ? c : Grey(c);
-    }
+    if (!has_attribute_controller()) return Fixed(v);
     return dac_[video_.palette()[v & 15] & graphics_.pel_mask()];
   }
   Rgb Dac(int v) const { return dac_[v & graphics_.pel_mask() & 0xFF]; }
 
-  // The CGA's own 320×200 colours from its colour select register.
-  Rgb CgaFourColour(int v, bool colour_burst_off) const {
-    const std::uint8_t sel = video_.cga_palette_register();
-    if (v == 0) return Fixed(sel & 0x0F);
-    const int intensity = (sel & 0x10) ? 8 : 0;
-    int c;
-    if (colour_burst_off) {
-      static const int kMode5[4] = {0, 3, 4, 7};
-      c = kMode5[v];
-    } else {
-      c = ((sel & 0x20) ? 3 : 2) + 2 * (v - 1);  // cyan magenta white, or green red brown
-    }
-    return Fixed(c | intensity);
-  }
+  // The CGA's own graphics colours from its colour select register.
+  Rgb CgaColour(int v) const { return Fixed(video_.CgaPixelColour(v)); }
+  // One of the 16 colours; an MCGA shows them through its colour registers.
   Rgb Fixed(int v) const {
+    if (kind_ == AdapterKind::kMcga) return dac_[v & 15];
     Rgb c = kCgaColours[v & 15];
     return video_.model().colour ? c : Grey(c);
   }
@@ -175,7 +162,6 @@ void RenderGraphics(const Machine& machine, Frame& frame) {
   frame.width = g.width();
   frame.height = g.height();
   frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
-  const int mode = machine.video().mode().mode;
   const bool cga_colours = !colours.has_attribute_controller();
 
   switch (layout) {
@@ -183,16 +169,7 @@ void RenderGraphics(const Machine& machine, Frame& frame) {
     case GraphicsLayout::kCga1: {
       const bool four = layout == GraphicsLayout::kCga2;
       std::array<Rgb, 4> lut;
-      for (int v = 0; v < 4; ++v) {
-        if (!cga_colours) {
-          lut[v] = colours.Colour16(v);
-        } else if (four) {
-          lut[v] = colours.CgaFourColour(v, mode == 5);
-        } else {
-          lut[v] =
-              v ? colours.Fixed(machine.video().cga_palette_register() & 0x0F) : colours.Fixed(0);
-        }
-      }
+      for (int v = 0; v < 4; ++v) lut[v] = cga_colours ? colours.CgaColour(v) : colours.Colour16(v);
       for (int y = 0; y < frame.height; ++y) {
         const std::uint32_t row = 0xB8000 + (y & 1) * 0x2000 + (y >> 1) * 80;
         for (int x = 0; x < frame.width; ++x) {

@@ -10,6 +10,20 @@ namespace pc {
 namespace {
 constexpr std::uint64_t kFrameCycles = VirtualClock::kCyclesPerSecond / 60;
 
+}  // namespace
+
+std::array<std::uint8_t, 3> StandardColour(int colour) {
+  const int intensity = (colour >> 3) & 1;
+  const auto level = [&](int bit) {
+    return static_cast<std::uint8_t>(((colour >> bit) & 1) * 42 + intensity * 21);
+  };
+  std::array<std::uint8_t, 3> c = {level(2), level(1), level(0)};
+  if ((colour & 15) == 6) c[1] = 21;  // brown, not dark yellow
+  return c;
+}
+
+namespace {
+
 bool IsMonoKind(AdapterKind k) {
   return k == AdapterKind::kMda || k == AdapterKind::kHercules;
 }
@@ -122,7 +136,23 @@ void Video::ResetPalette() {
       dac_[i] = {0, 0, 0};
     }
   }
+  // An MCGA has no palette registers: its colour registers 0 to 15 hold the 16 colours.
+  if (model_.kind == AdapterKind::kMcga) {
+    for (int i = 0; i < 16; ++i) dac_[i] = StandardColour(i);
+  }
   border_ = 0;
+}
+
+int Video::CgaPixelColour(int pixel) const {
+  const std::uint8_t sel = cga_colour_select_;
+  if (mode_.mode == 6) return pixel ? (sel & 0x0F) : 0;
+  if (pixel == 0) return sel & 0x0F;
+  const int intensity = (sel & 0x10) ? 8 : 0;
+  if (mode_.mode == 5) {
+    static const int kMode5[4] = {0, 3, 4, 7};
+    return kMode5[pixel & 3] | intensity;
+  }
+  return (((sel & 0x20) ? 3 : 2) + 2 * ((pixel & 3) - 1)) | intensity;  // cyan magenta white
 }
 
 void Video::SetMode(std::uint8_t mode_byte) {

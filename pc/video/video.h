@@ -18,7 +18,7 @@ struct ModeInfo {
   bool text = true;
   int columns = 80;
   int rows = 25;
-  int width = 640;   // pixels (graphics modes)
+  int width = 640;  // pixels (graphics modes)
   int height = 200;
   int colours = 16;
   std::uint16_t segment = 0xB800;  // start of the frame memory
@@ -27,6 +27,9 @@ struct ModeInfo {
 
 // The mode's layout, or nothing for a mode the adapter does not have.
 bool LookupMode(std::uint8_t mode, const AdapterModel& model, ModeInfo& info);
+
+// One of the 16 standard colours as colour-register levels (red, green, blue, 0..63).
+std::array<std::uint8_t, 3> StandardColour(int colour);
 
 class Video : public PortDevice {
  public:
@@ -55,8 +58,7 @@ class Video : public PortDevice {
   // Teletype output through the BIOS (the command interpreter's console).
   void Teletype(std::uint8_t ch, std::uint8_t attr_for_scroll = 0x07);
   void ScrollUp(int lines, int top, int left, int bottom, int right, std::uint8_t attr, int page);
-  void ScrollDown(int lines, int top, int left, int bottom, int right, std::uint8_t attr,
-                  int page);
+  void ScrollDown(int lines, int top, int left, int bottom, int right, std::uint8_t attr, int page);
 
   // Attribute-controller palette (16 entries and overscan) and the DAC (256 × RGB, 6 bits).
   std::array<std::uint8_t, 17>& palette() { return palette_; }
@@ -65,6 +67,9 @@ class Video : public PortDevice {
   const std::array<std::array<std::uint8_t, 3>, 256>& dac() const { return dac_; }
   void ResetPalette();
   std::uint8_t cga_palette_register() const { return cga_colour_select_; }
+  // The colour number (0..15) that a pixel value of the CGA graphics modes (4, 5, 6) shows
+  // through the colour select register.
+  int CgaPixelColour(int pixel) const;
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;

@@ -22,6 +22,15 @@ struct ScreenMode {
 constexpr ScreenMode kModes[] = {{1, 0x04},  {2, 0x06},  {7, 0x0D},  {8, 0x0E}, {9, 0x10},
                                  {10, 0x0F}, {11, 0x11}, {12, 0x12}, {13, 0x13}};
 
+// PALETTE's colour for a colour register: blue × 65536 + green × 256 + red, each 0..63.
+bool RgbLevels(long colour, Graphics::Levels& levels) {
+  const long red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+  if (red > 63 || green > 63 || blue > 63 || colour > 0x3F3F3F) return false;
+  levels = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+            static_cast<std::uint8_t>(blue)};
+  return true;
+}
+
 const ScreenMode* FindScreenMode(int screen) {
   for (const ScreenMode& s : kModes) {
     if (s.screen == screen) return &s;
@@ -221,6 +230,10 @@ void Graphics::Palette(int attribute, long colour) {
   Follow();
   pc::Video& video = machine_.video();
   const auto kind = video.model().kind;
+  if (kind == pc::AdapterKind::kMcga) {
+    McgaPalette(attribute, colour);
+    return;
+  }
   if (mode_ == 3 || (kind != pc::AdapterKind::kEga && kind != pc::AdapterKind::kVga)) {
     Fail(kIllegalFunctionCall);
     return;
@@ -235,20 +248,13 @@ void Graphics::Palette(int attribute, long colour) {
   }
   pc::Regs r;
   if (mode_ == 11 || mode_ == 12 || mode_ == 13) {
-    // blue × 65536 + green × 256 + red, each 0..63, into the colour register the attribute
-    // shows.
-    const long red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-    if (red > 63 || green > 63 || blue > 63 || colour > 0x3F3F3F || kind != pc::AdapterKind::kVga) {
+    // Into the colour register the attribute shows.
+    Levels levels;
+    if (!RgbLevels(colour, levels) || kind != pc::AdapterKind::kVga) {
       Fail(kIllegalFunctionCall);
       return;
     }
-    const int reg = mode_ == 13 ? attribute : video.palette()[attribute & 15];
-    r.ax = 0x1010;
-    r.bx = static_cast<std::uint16_t>(reg);
-    r.set_dh(static_cast<std::uint8_t>(red));
-    r.set_ch(static_cast<std::uint8_t>(green));
-    r.set_cl(static_cast<std::uint8_t>(blue));
-    machine_.Int(0x10, r);
+    SetColourRegister(mode_ == 13 ? attribute : video.palette()[attribute & 15], levels);
     return;
   }
   std::uint8_t value;
@@ -270,6 +276,39 @@ void Graphics::Palette(int attribute, long colour) {
   r.ax = 0x1000;
   r.set_bl(static_cast<std::uint8_t>(attribute));
   r.set_bh(value);
+  machine_.Int(0x10, r);
+}
+
+// An MCGA has colour registers but no palette registers: the attribute's colour register
+// gets the colour, one of the 16 in the text and CGA screens, an RGB value (as on a VGA)
+// in the others.
+void Graphics::McgaPalette(int attribute, long colour) {
+  const pc::Video& video = machine_.video();
+  const bool rgb = mode_ == 11 || mode_ == 13;
+  const int attributes = mode_ == 13 ? 256 : mode_ == 11 || mode_ == 2 ? 2 : mode_ == 1 ? 4 : 16;
+  if (attribute < 0 || attribute >= attributes || colour < 0 || (!rgb && colour > 15)) {
+    Fail(kIllegalFunctionCall);
+    return;
+  }
+  Levels levels = pc::StandardColour(static_cast<int>(rgb ? 0 : colour));
+  if (rgb && !RgbLevels(colour, levels)) {
+    Fail(kIllegalFunctionCall);
+    return;
+  }
+  SetColourRegister(mode_ == 13   ? attribute
+                    : mode_ == 11 ? (attribute ? 0x3F : 0)
+                    : mode_ == 0  ? attribute
+                                  : video.CgaPixelColour(attribute),
+                    levels);
+}
+
+void Graphics::SetColourRegister(int reg, const Levels& levels) {
+  pc::Regs r;
+  r.ax = 0x1010;
+  r.bx = static_cast<std::uint16_t>(reg);
+  r.set_dh(levels[0]);
+  r.set_ch(levels[1]);
+  r.set_cl(levels[2]);
   machine_.Int(0x10, r);
 }
 

@@ -11,6 +11,7 @@
 // construction; when the handler returns, the statement does nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ enum class PutAction { kXor, kPset, kPreset, kOr, kAnd };
 class Graphics {
  public:
   using ErrorHandler = std::function<void(int number)>;
-  static constexpr int kDefault = -1;  // the statement's default colour
+  static constexpr int kDefault = -1;          // the statement's default colour
+  using Levels = std::array<std::uint8_t, 3>;  // a colour register's red, green, blue (0..63)
 
   // Without a handler an error throws GraphicsError.
   explicit Graphics(pc::Machine& machine, ErrorHandler on_error = {});
@@ -115,6 +117,8 @@ class Graphics {
  private:
   bool Fail(int number);
   int CurrentScreen() const;
+  void McgaPalette(int attribute, long colour);
+  void SetColourRegister(int reg, const Levels& levels);
   void Follow();
   bool ToPixel(double v, int& out);
   int ClampColour(int colour) const;

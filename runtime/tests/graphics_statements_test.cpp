@@ -256,6 +256,38 @@ TEST(GraphicsPalette, ColoursPerModeFamily) {
   EXPECT_EQ(cga.errors, std::vector<int>{5});
 }
 
+TEST(GraphicsPalette, AnMcgaSetsTheColourRegisterTheAttributeShows) {
+  // The same colours as on a VGA in the 320x200 screen, though an MCGA has no palette
+  // registers.
+  Fixture vga, mcga("mcga");
+  for (Fixture* f : {&vga, &mcga}) {
+    f->g->Screen(1);
+    f->g->Palette(0, 11);
+    f->g->Palette(3, 1);
+    f->g->Palette(1, 12);
+    for (int c = 1; c < 4; ++c) f->g->PSet(c, c, c);
+  }
+  const pc::Frame shown = pc::RenderScreen(*mcga.machine);
+  EXPECT_EQ(shown.At(0, 0), 0x55FFFFu);
+  EXPECT_EQ(shown.At(1, 1), 0xFF5555u);
+  EXPECT_EQ(shown.At(3, 3), 0x0000AAu);
+  const pc::Frame expected = pc::RenderScreen(*vga.machine);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(shown.At(c, c), expected.At(c, c)) << c;
+  const auto& dac = mcga.machine->video().dac();
+  // The text screen's attribute is its register; 256 colours take RGB values as on a VGA.
+  mcga.g->Screen(0);
+  mcga.g->Palette(1, 14);
+  EXPECT_EQ(dac[1], (std::array<std::uint8_t, 3>{63, 63, 21}));
+  mcga.g->Palette(1, 16);
+  mcga.g->Palette(16, 1);
+  mcga.g->Screen(13);
+  mcga.g->Palette(200, 63 + 32 * 256);
+  EXPECT_EQ(dac[200], (std::array<std::uint8_t, 3>{63, 32, 0}));
+  mcga.g->Palette(1, 64 * 65536);
+  EXPECT_EQ(mcga.errors, (std::vector<int>{5, 5, 5}));
+  EXPECT_TRUE(vga.errors.empty());
+}
+
 TEST(GraphicsText, CellsReplacedAndClipped) {
   Fixture f;
   f.g->Screen(1);
