@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using apps_test::Bytes;
+using apps_test::ReadFile;
+using apps_test::WriteFile;
 
 struct Archive {
   const char* name;
@@ -34,19 +36,6 @@ const std::vector<Archive> kArchives = {
 };
 
 const char* const kBigMember = "BIG.BIN";
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return apps_test::ToBytes(s.str());
-}
 
 std::string Directory(const Archive& a) {
   const std::string name = a.name;

@@ -20,8 +20,10 @@ namespace fs = std::filesystem;
 using apps_test::Bytes;
 using apps_test::LzhEntry;
 using apps_test::MakeLzh;
+using apps_test::ReadFile;
 using apps_test::SampleData;
 using apps_test::ToBytes;
+using apps_test::WriteFile;
 
 fs::path FreshDir(const std::string& tag) {
   const fs::path dir =
@@ -30,19 +32,6 @@ fs::path FreshDir(const std::string& tag) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ToBytes(s.str());
 }
 
 // lhasa writes the names of level 0 members in small letters.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <sstream>
 
 #include "apps/lha/lzh_archive.h"
 
@@ -192,6 +194,19 @@ Bytes MakeLzh(const std::vector<LzhEntry>& entries, unsigned block_symbols) {
 
 Bytes ToBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return ToBytes(s.str());
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes SampleData(std::size_t size, std::uint32_t seed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ Bytes CompressLh5(const Bytes& data, unsigned block_symbols = 65535);
 Bytes MakeLzh(const std::vector<LzhEntry>& entries, unsigned block_symbols = 65535);
 
 Bytes ToBytes(const std::string& text);
+// A host file's bytes, and a host file written with them.
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 // Deterministic bytes that mix repeats and noise, so that matches and literals both occur.
 Bytes SampleData(std::size_t size, std::uint32_t seed);
 

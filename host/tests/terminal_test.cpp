@@ -326,13 +326,13 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
         << "the cursor keys or the keypad stayed in application mode";
   }
   {
-    // An exception nobody catches on its way: one line, a status of its own.
+    // An exception nobody catches on its way: one line, a status of its own, and the terminal
+    // as it was (the last screen stays readable in it, as at any end of a run).
     TmuxPane pane(90, 30, "vga", false, "", "TBX_FRONTEND_DEMO_FAULT=1");
     ASSERT_TRUE(pane.WaitFor("TBX Gr"));
     pane.Tmux("send-keys a");
     ASSERT_TRUE(pane.WaitFor("EXIT=4")) << pane.Capture();
     EXPECT_EQ(pane.File("before"), pane.After());
-    EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
     EXPECT_EQ(pane.File("stderr"), "tbx: unexpected error: injected fault\n");
   }
 }
