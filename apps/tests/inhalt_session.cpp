@@ -87,6 +87,7 @@ fs::path FreshDriveC() {
 PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
   PackageRun run;
   run.drive_c = FreshDriveC();
+  run.drive_c_owner = std::make_shared<const RemovedFolder>(run.drive_c);
   if (o.prepare) o.prepare(run.drive_c);
   host::SessionOptions options;
   options.frontend = "headless";

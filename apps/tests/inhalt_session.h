@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/session.h"
@@ -28,10 +30,21 @@ struct Step {
   std::function<std::string(pc::Machine&)> answer;
 };
 
+// A host folder, removed with what it holds when its owner goes.
+struct RemovedFolder {
+  explicit RemovedFolder(std::filesystem::path p) : path(std::move(p)) {}
+  ~RemovedFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
 struct PackageRun {
   host::SessionResult result;
   std::filesystem::path drive_c;
-  std::vector<std::string> unfinished;  // steps the run never reached
+  std::shared_ptr<const RemovedFolder> drive_c_owner;  // removes it when the last copy goes
+  std::vector<std::string> unfinished;                 // steps the run never reached
   std::vector<std::string> log;
   // Directories (DOS form, "TBX\KP14") current at the first poll of each program started.
   std::vector<std::pair<std::string, std::string>> starts;

@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -43,8 +45,8 @@ class TmuxPane {
   TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false,
            const std::string& environment = "") {
     socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
-    Run("mkdir -p " + Quote(dir_));
+    std::string folder = (std::filesystem::temp_directory_path() / "tbx-tmux-XXXXXX").string();
+    dir_ = ::mkdtemp(folder.data()) ? folder : "/nonexistent";
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
