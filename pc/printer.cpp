@@ -7,11 +7,16 @@
 namespace pc {
 
 bool ParsePrinterState(const std::string& text, PrinterState& state) {
-  if (text == "ready") state = PrinterState::kReady;
-  else if (text == "paper-out") state = PrinterState::kPaperOut;
-  else if (text == "offline" || text == "off-line") state = PrinterState::kOffline;
-  else if (text == "timeout" || text == "time-out") state = PrinterState::kTimeout;
-  else return false;
+  if (text == "ready")
+    state = PrinterState::kReady;
+  else if (text == "paper-out")
+    state = PrinterState::kPaperOut;
+  else if (text == "offline" || text == "off-line")
+    state = PrinterState::kOffline;
+  else if (text == "timeout" || text == "time-out")
+    state = PrinterState::kTimeout;
+  else
+    return false;
   return true;
 }
 
@@ -31,10 +36,14 @@ void Printers::SetState(int port, PrinterState state) {
 
 std::uint8_t Printers::Status(int port) const {
   switch (states_[port % 3]) {
-    case PrinterState::kReady: return 0x90;     // not busy, selected
-    case PrinterState::kPaperOut: return 0x38;  // paper out, selected, error
-    case PrinterState::kOffline: return 0x08;   // not selected, error
-    case PrinterState::kTimeout: return 0x11;   // selected, time-out
+    case PrinterState::kReady:
+      return 0x90;  // not busy, selected
+    case PrinterState::kPaperOut:
+      return 0x38;  // paper out, selected, error
+    case PrinterState::kOffline:
+      return 0x08;  // not selected, error
+    case PrinterState::kTimeout:
+      return 0x11;  // selected, time-out
   }
   return 0;
 }

@@ -25,8 +25,7 @@ struct TutorRun {
   int Pixel(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * 320 + x)); }
   // The characters of cells (row, column ...) read back from the picture.
   std::string Cells(int row, int column, int count) const {
-    return apps::testing::CellsOf([this](int x, int y) { return Pixel(x, y); }, row, column,
-                                  count);
+    return apps::testing::CellsOf([this](int x, int y) { return Pixel(x, y); }, row, column, count);
   }
 };
 

@@ -1,14 +1,17 @@
+#include "pc/machine.h"
+
 #include <gtest/gtest.h>
 
 #include "pc/bios_data.h"
-#include "pc/machine.h"
 #include "pc/text/cp437.h"
 
 using namespace pc::literals;
 
 namespace {
 
-pc::Settings DefaultSettings() { return pc::Settings(); }
+pc::Settings DefaultSettings() {
+  return pc::Settings();
+}
 
 TEST(Memory, OffsetsWrapInsideTheirSegment) {
   pc::Memory m;
@@ -66,7 +69,7 @@ TEST(Machine, KeyboardRingThroughInt16) {
 TEST(Machine, IdlePollsJumpToTheNextTickBusyPollsDoNot) {
   pc::Machine m(DefaultSettings());
   const std::uint32_t t0 = m.ReadTicks();
-  EXPECT_EQ(m.ReadTicks(), t0 + 1);  // nothing happened in between: idle
+  EXPECT_EQ(m.ReadTicks(), t0 + 1);   // nothing happened in between: idle
   m.memory().Write8(0xB800, 0, 'X');  // output makes the next poll busy
   EXPECT_EQ(m.ReadTicks(), t0 + 1);
   m.WaitTicks(5);
@@ -100,7 +103,8 @@ TEST(Machine, TimeLimitHaltsAtTheNextPoll) {
 
 TEST(Cp437, LiteralsAndGlyphs) {
   constexpr std::string_view text = "Größe ä§"_cp;
-  EXPECT_EQ(text, std::string_view("Gr\x94\xE1" "e \x84\x15"));
+  EXPECT_EQ(text, std::string_view("Gr\x94\xE1"
+                                   "e \x84\x15"));
   EXPECT_EQ(pc::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
   EXPECT_EQ(pc::cp437::FromUtf8("\r\n"), "\r\n");
   bool ok = true;

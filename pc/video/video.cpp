@@ -10,7 +10,9 @@ namespace pc {
 namespace {
 constexpr std::uint64_t kFrameCycles = VirtualClock::kCyclesPerSecond / 60;
 
-bool IsMonoKind(AdapterKind k) { return k == AdapterKind::kMda || k == AdapterKind::kHercules; }
+bool IsMonoKind(AdapterKind k) {
+  return k == AdapterKind::kMda || k == AdapterKind::kHercules;
+}
 }  // namespace
 
 bool LookupMode(std::uint8_t mode, const AdapterModel& model, ModeInfo& info) {
@@ -234,8 +236,7 @@ void Video::ScrollUp(int lines, int top, int left, int bottom, int right, std::u
     for (int c = left; c <= right; ++c) {
       const std::uint16_t dst = static_cast<std::uint16_t>((r * mode_.columns + c) * 2);
       if (r + lines <= bottom) {
-        const std::uint16_t src =
-            static_cast<std::uint16_t>(((r + lines) * mode_.columns + c) * 2);
+        const std::uint16_t src = static_cast<std::uint16_t>(((r + lines) * mode_.columns + c) * 2);
         m.Write16(seg, dst, m.Read16(seg, src));
       } else {
         m.Write16(seg, dst, static_cast<std::uint16_t>((attr << 8) | ' '));
@@ -258,8 +259,7 @@ void Video::ScrollDown(int lines, int top, int left, int bottom, int right, std:
     for (int c = left; c <= right; ++c) {
       const std::uint16_t dst = static_cast<std::uint16_t>((r * mode_.columns + c) * 2);
       if (r - lines >= top) {
-        const std::uint16_t src =
-            static_cast<std::uint16_t>(((r - lines) * mode_.columns + c) * 2);
+        const std::uint16_t src = static_cast<std::uint16_t>(((r - lines) * mode_.columns + c) * 2);
         m.Write16(seg, dst, m.Read16(seg, src));
       } else {
         m.Write16(seg, dst, static_cast<std::uint16_t>((attr << 8) | ' '));
@@ -296,10 +296,11 @@ void Video::Teletype(std::uint8_t ch, std::uint8_t attr_for_scroll) {
   if (row >= mode_.rows) {
     Memory& m = machine_.memory();
     const std::uint16_t seg = PageSegment(page);
-    std::uint8_t attr = mode_.text
-                            ? m.Read8(seg, static_cast<std::uint16_t>(
-                                               ((mode_.rows - 1) * mode_.columns + col) * 2 + 1))
-                            : attr_for_scroll;
+    std::uint8_t attr =
+        mode_.text
+            ? m.Read8(seg,
+                      static_cast<std::uint16_t>(((mode_.rows - 1) * mode_.columns + col) * 2 + 1))
+            : attr_for_scroll;
     ScrollUp(1, 0, 0, mode_.rows - 1, mode_.columns - 1, attr, page);
     row = mode_.rows - 1;
   }
@@ -465,7 +466,8 @@ std::uint8_t Video::In(std::uint16_t port) {
     std::uint8_t v = extension_->In(port, handled);
     if (handled) return v;
   }
-  const bool colour_card = model_.kind != AdapterKind::kMda && model_.kind != AdapterKind::kHercules;
+  const bool colour_card =
+      model_.kind != AdapterKind::kMda && model_.kind != AdapterKind::kHercules;
   const std::uint64_t phase = machine_.clock().cycles() % kFrameCycles;
   const bool vretrace = phase < kFrameCycles / 20;
   switch (port) {

@@ -18,7 +18,7 @@ struct ModeInfo {
   bool text = true;
   int columns = 80;
   int rows = 25;
-  int width = 640;   // pixels (graphics modes)
+  int width = 640;  // pixels (graphics modes)
   int height = 200;
   int colours = 16;
   std::uint16_t segment = 0xB800;  // start of the frame memory
@@ -55,8 +55,7 @@ class Video : public PortDevice {
   // Teletype output through the BIOS (the command interpreter's console).
   void Teletype(std::uint8_t ch, std::uint8_t attr_for_scroll = 0x07);
   void ScrollUp(int lines, int top, int left, int bottom, int right, std::uint8_t attr, int page);
-  void ScrollDown(int lines, int top, int left, int bottom, int right, std::uint8_t attr,
-                  int page);
+  void ScrollDown(int lines, int top, int left, int bottom, int right, std::uint8_t attr, int page);
 
   // Attribute-controller palette (16 entries and overscan) and the DAC (256 × RGB, 6 bits).
   std::array<std::uint8_t, 17>& palette() { return palette_; }
