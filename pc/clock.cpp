@@ -15,11 +15,6 @@ void VirtualClock::Start(double seconds_since_midnight, int month, int day, int 
   year_ = year;
 }
 
-void VirtualClock::AdvanceToNextTick() {
-  std::uint64_t next = (ticks_elapsed() + 1) * kCyclesPerTick;
-  cycles_ = next - start_phase_;
-}
-
 std::uint32_t VirtualClock::ticks_since_midnight() const {
   return static_cast<std::uint32_t>(ticks_elapsed() % bda::kTicksPerDay);
 }
