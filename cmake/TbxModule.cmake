@@ -18,8 +18,10 @@ function(tbx_module name)
   endif()
 endfunction()
 
+# TERMINAL names (a GoogleTest filter) the tests that drive a real terminal: they carry the
+# label `terminal`, and scripts/test.sh gives them, and only them, a second run.
 function(tbx_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TERMINAL" "DEPS" ${ARGN})
   if(NOT TBX_TESTS)
     return()
   endif()
@@ -31,7 +33,14 @@ function(tbx_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TBX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              TBX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_TERMINAL)
+    gtest_discover_tests(${name} TEST_FILTER "-${ARG_TERMINAL}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} TEST_FILTER "${ARG_TERMINAL}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 LABELS terminal)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 function(tbx_benchmarks name)

@@ -6,8 +6,8 @@
 namespace pc::bda {
 
 inline constexpr std::uint16_t kSegment = 0x0040;
-inline constexpr std::uint16_t kComPorts = 0x00;      // four words
-inline constexpr std::uint16_t kLptPorts = 0x08;      // three words
+inline constexpr std::uint16_t kComPorts = 0x00;  // four words
+inline constexpr std::uint16_t kLptPorts = 0x08;  // three words
 inline constexpr std::uint16_t kEquipment = 0x10;
 inline constexpr std::uint16_t kMemorySizeKb = 0x13;
 inline constexpr std::uint16_t kShiftFlags = 0x17;
@@ -26,11 +26,11 @@ inline constexpr std::uint16_t kActivePage = 0x62;
 inline constexpr std::uint16_t kCrtcBase = 0x63;
 inline constexpr std::uint16_t kModeControl = 0x65;
 inline constexpr std::uint16_t kPaletteRegister = 0x66;
-inline constexpr std::uint16_t kTicks = 0x6C;         // 32-bit count since midnight
+inline constexpr std::uint16_t kTicks = 0x6C;  // 32-bit count since midnight
 inline constexpr std::uint16_t kMidnightFlag = 0x70;
 inline constexpr std::uint16_t kBreakFlag = 0x71;
 inline constexpr std::uint16_t kPrinterTimeouts = 0x78;
-inline constexpr std::uint16_t kRows = 0x84;          // rows minus one
+inline constexpr std::uint16_t kRows = 0x84;  // rows minus one
 inline constexpr std::uint16_t kCharHeight = 0x85;
 inline constexpr std::uint16_t kVideoControl = 0x87;
 inline constexpr std::uint16_t kVideoSwitches = 0x88;

@@ -15,11 +15,6 @@ void VirtualClock::Start(double seconds_since_midnight, int month, int day, int 
   year_ = year;
 }
 
-void VirtualClock::AdvanceToNextTick() {
-  std::uint64_t next = (ticks_elapsed() + 1) * kCyclesPerTick;
-  cycles_ = next - start_phase_;
-}
-
 std::uint32_t VirtualClock::ticks_since_midnight() const {
   return static_cast<std::uint32_t>(ticks_elapsed() % bda::kTicksPerDay);
 }
@@ -29,7 +24,9 @@ std::uint32_t VirtualClock::days_elapsed() const {
 }
 
 namespace {
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int DaysIn(int m, int y) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return (m == 2 && IsLeap(y)) ? 29 : kDays[(m - 1) % 12];

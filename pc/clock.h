@@ -18,8 +18,6 @@ class VirtualClock {
 
   std::uint64_t cycles() const { return cycles_; }
   void Advance(std::uint64_t cycles) { cycles_ += cycles; }
-  // Moves to the first cycle of the next tick.
-  void AdvanceToNextTick();
   void AdvanceTo(std::uint64_t cycle) {
     if (cycle > cycles_) cycles_ = cycle;
   }

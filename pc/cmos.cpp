@@ -5,7 +5,9 @@
 namespace pc {
 
 namespace {
-std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>(((v / 10) << 4) | (v % 10)); }
+std::uint8_t Bcd(int v) {
+  return static_cast<std::uint8_t>(((v / 10) << 4) | (v % 10));
+}
 }  // namespace
 
 Cmos::Cmos(Machine& machine) : machine_(machine) {
@@ -36,14 +38,22 @@ std::uint8_t Cmos::Read(std::uint8_t index) {
   int month, day, year;
   machine_.clock().Date(month, day, year);
   switch (index) {
-    case 0x00: return Bcd(s % 60);
-    case 0x02: return Bcd((s / 60) % 60);
-    case 0x04: return Bcd((s / 3600) % 24);
-    case 0x07: return Bcd(day);
-    case 0x08: return Bcd(month);
-    case 0x09: return Bcd(year % 100);
-    case 0x32: return Bcd(year / 100);
-    default: return bytes_[index];
+    case 0x00:
+      return Bcd(s % 60);
+    case 0x02:
+      return Bcd((s / 60) % 60);
+    case 0x04:
+      return Bcd((s / 3600) % 24);
+    case 0x07:
+      return Bcd(day);
+    case 0x08:
+      return Bcd(month);
+    case 0x09:
+      return Bcd(year % 100);
+    case 0x32:
+      return Bcd(year / 100);
+    default:
+      return bytes_[index];
   }
 }
 

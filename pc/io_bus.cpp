@@ -6,10 +6,6 @@ void IoBus::Map(std::uint16_t first, std::uint16_t last, PortDevice* device) {
   for (unsigned p = first; p <= last; ++p) ports_[static_cast<std::uint16_t>(p)] = device;
 }
 
-void IoBus::Unmap(std::uint16_t first, std::uint16_t last) {
-  for (unsigned p = first; p <= last; ++p) ports_.erase(static_cast<std::uint16_t>(p));
-}
-
 std::uint8_t IoBus::In(std::uint16_t port) {
   auto it = ports_.find(port);
   return it == ports_.end() ? 0xFF : it->second->In(port);

@@ -16,7 +16,6 @@ class PortDevice {
 class IoBus {
  public:
   void Map(std::uint16_t first, std::uint16_t last, PortDevice* device);
-  void Unmap(std::uint16_t first, std::uint16_t last);
   std::uint8_t In(std::uint16_t port);
   void Out(std::uint16_t port, std::uint8_t value);
 

@@ -52,7 +52,9 @@ std::optional<std::uint16_t> Keyboard::Pop() {
   return key;
 }
 
-bool Keyboard::Empty() const { return !Peek().has_value(); }
+bool Keyboard::Empty() const {
+  return !Peek().has_value();
+}
 
 int Keyboard::Count() const {
   int head = Clamp(memory_.Read16(bda::kSegment, bda::kKeyHead));
@@ -62,7 +64,9 @@ int Keyboard::Count() const {
   return bytes / 2;
 }
 
-std::uint8_t Keyboard::ShiftFlags() const { return memory_.Read8(bda::kSegment, bda::kShiftFlags); }
+std::uint8_t Keyboard::ShiftFlags() const {
+  return memory_.Read8(bda::kSegment, bda::kShiftFlags);
+}
 
 void Keyboard::SetShiftFlags(std::uint8_t flags) {
   memory_.Write8(bda::kSegment, bda::kShiftFlags, flags);

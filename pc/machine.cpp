@@ -167,11 +167,6 @@ void Machine::Out(std::uint16_t port, std::uint8_t value) {
   io_.Out(port, value);
 }
 
-std::uint16_t Machine::In16(std::uint16_t port) {
-  std::uint8_t lo = In(port);
-  return static_cast<std::uint16_t>(lo | (In(static_cast<std::uint16_t>(port + 1)) << 8));
-}
-
 void Machine::Out16(std::uint16_t port, std::uint16_t value) {
   Out(port, value & 0xFF);
   Out(static_cast<std::uint16_t>(port + 1), value >> 8);

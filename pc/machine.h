@@ -58,7 +58,6 @@ class Machine {
   // --- The processor's view -------------------------------------------------------------
   std::uint8_t In(std::uint16_t port);
   void Out(std::uint16_t port, std::uint8_t value);
-  std::uint16_t In16(std::uint16_t port);
   void Out16(std::uint16_t port, std::uint16_t value);
   // A software interrupt through the interrupt table.
   void Int(std::uint8_t vector, Regs& regs);

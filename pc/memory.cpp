@@ -68,6 +68,8 @@ void Memory::MapDevice(unsigned first_page, unsigned last_page, MemoryMappedDevi
   for (unsigned p = first_page; p <= last_page && p < devices_.size(); ++p) devices_[p] = device;
 }
 
-void Memory::Clear() { std::fill(ram_.begin(), ram_.end(), 0); }
+void Memory::Clear() {
+  std::fill(ram_.begin(), ram_.end(), 0);
+}
 
 }  // namespace pc

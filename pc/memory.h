@@ -42,8 +42,8 @@ class Memory {
     WriteLinear(Linear(segment, offset), value);
   }
   std::uint16_t Read16(std::uint16_t segment, std::uint16_t offset) {
-    return static_cast<std::uint16_t>(Read8(segment, offset) |
-                                      (Read8(segment, static_cast<std::uint16_t>(offset + 1)) << 8));
+    return static_cast<std::uint16_t>(
+        Read8(segment, offset) | (Read8(segment, static_cast<std::uint16_t>(offset + 1)) << 8));
   }
   void Write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
     Write8(segment, offset, value & 0xFF);

@@ -10,6 +10,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTBX_SANITIZE=ON \
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Tests that drive a real terminal through tmux depend on the machine's load; one that fails
-# is run once more before it counts.
-ctest --test-dir build/test -j "$jobs" --output-on-failure --repeat until-pass:2 "$@"
+# Every test runs once and counts; only those that drive a real terminal through tmux (label
+# `terminal`), which depend on the machine's load, run once more when they fail.
+status=0
+ctest --test-dir build/test -j "$jobs" --output-on-failure -LE terminal "$@" || status=$?
+ctest --test-dir build/test -j "$jobs" --output-on-failure -L terminal --repeat until-pass:2 \
+      "$@" || status=$?
+exit "$status"

@@ -6,6 +6,7 @@
 #include "apps/small/fundquiz/grade_scale.h"
 #include "apps/tests/session_driver.h"
 #include "pc/machine.h"
+#include "pc/tests/dos_test_util.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ std::string QuizFile(int terms, const std::string& extra_term = "", int elements
 // A folder with the quiz file as drive C:, the current directory its root.
 host::SessionOptions QuizOptions(const std::string& file, const std::string& keys,
                                  const std::string& folder_name) {
-  const auto dir = std::filesystem::path(testing::TempDir()) / folder_name;
+  static const pc::testing::TempDir folders;  // this run's own, removed when the tests end
+  const auto dir = std::filesystem::path(folders.path()) / folder_name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   if (!file.empty()) std::ofstream(dir / "FUNDQUIZ.TXT", std::ios::binary) << file;

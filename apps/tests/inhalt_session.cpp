@@ -87,10 +87,7 @@ fs::path FreshDriveC() {
 PackageRun RunPackage(std::vector<Step> steps, const PackageOptions& o) {
   PackageRun run;
   run.drive_c = FreshDriveC();
-  run.drive_c_removal = std::shared_ptr<void>(nullptr, [dir = run.drive_c](void*) {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  });
+  run.drive_c_owner = std::make_shared<const RemovedFolder>(run.drive_c);
   if (o.prepare) o.prepare(run.drive_c);
   host::SessionOptions options;
   options.frontend = "headless";

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/session.h"
@@ -29,15 +30,25 @@ struct Step {
   std::function<std::string(pc::Machine&)> answer;
 };
 
+// A host folder, removed with what it holds when its owner goes.
+struct RemovedFolder {
+  explicit RemovedFolder(std::filesystem::path p) : path(std::move(p)) {}
+  ~RemovedFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
 struct PackageRun {
   host::SessionResult result;
   std::filesystem::path drive_c;
-  std::vector<std::string> unfinished;  // steps the run never reached
+  std::shared_ptr<const RemovedFolder> drive_c_owner;  // removes it when the last copy goes
+  std::vector<std::string> unfinished;                 // steps the run never reached
   std::vector<std::string> log;
   // Directories (DOS form, "TBX\KP14") current at the first poll of each program started.
   std::vector<std::pair<std::string, std::string>> starts;
-  std::string directory;                  // the current directory at the last poll
-  std::shared_ptr<void> drive_c_removal;  // removes the drive copy with the run's last copy
+  std::string directory;  // the current directory at the last poll
 
   std::string File(const std::string& path) const;  // from the drive, "" when missing
   int Count(const std::string& log_text) const;     // log lines containing it

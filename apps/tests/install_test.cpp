@@ -1,5 +1,6 @@
 // The installer end to end: from the installation floppy in A: onto a hard disk C:.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ class Install : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("tbx-install-" +
+           ("tbx-install-" + std::to_string(::getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     disks = apps_test::WriteInstallDisks(root / "disks");

@@ -2,6 +2,7 @@
 // independent implementation, so the format is checked by someone else's code; damaged and
 // hostile archives end in errors, never outside a buffer or outside the target directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -27,8 +28,8 @@ using apps_test::WriteFile;
 
 fs::path FreshDir(const std::string& tag) {
   const fs::path dir =
-      fs::temp_directory_path() /
-      ("tbx-lha-" + tag + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      fs::temp_directory_path() / ("tbx-lha-" + std::to_string(::getpid()) + "-" + tag + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -13,6 +13,7 @@
 #include "apps/tests/session_driver.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "pc/tests/dos_test_util.h"
 #include "pc/text/cp437.h"
 
 namespace {
@@ -68,8 +69,9 @@ struct MenuRun {
 class QvTbx : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const pc::testing::TempDir folders;  // this run's own, removed when the tests end
     drive =
-        fs::path(::testing::TempDir()) /
+        fs::path(folders.path()) /
         ("tbx-qv-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(drive);
     fs::create_directories(drive);

@@ -11,8 +11,8 @@ namespace host {
 
 struct ScriptStep {
   enum class Kind {
-    kKey,      // key: a key word for the BIOS ring
-    kWait,     // ticks
+    kKey,   // key: a key word for the BIOS ring
+    kWait,  // ticks
     kAltDown,
     kAltUp,
     kMouseTo,  // row, col

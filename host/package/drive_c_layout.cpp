@@ -171,11 +171,17 @@ std::string UserPrintoutFolder() {
 
 std::string PackageTemplateFolder() {
   if (const char* dir = std::getenv("TBX_PACKAGE_DIR"); dir && *dir) return dir;
-#ifdef TBX_DEFAULT_PACKAGE_DIR
-  return TBX_DEFAULT_PACKAGE_DIR;
-#else
-  return "package/C";
-#endif
+  std::error_code ec;
+  const fs::path binary = fs::read_symlink("/proc/self/exe", ec);
+  return PackageFolderBeside(ec ? "." : binary.parent_path().string());
+}
+
+std::string PackageFolderBeside(const std::string& binary_dir) {
+  const fs::path installed = (fs::path(binary_dir) / TBX_INSTALLED_PACKAGE_DIR).lexically_normal();
+  const fs::path built = (fs::path(binary_dir) / TBX_BUILT_PACKAGE_DIR).lexically_normal();
+  std::error_code ec;
+  if (!fs::is_directory(installed, ec) && fs::is_directory(built, ec)) return built.string();
+  return installed.string();
 }
 
 std::string PrepareUserDriveC(pc::Settings& settings) {

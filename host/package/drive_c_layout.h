@@ -35,8 +35,13 @@ std::string UserDriveCFolder();
 // Where the window and the terminal put printer 1's jobs: the folder "Ausdrucke" beside the
 // user's drive C.
 std::string UserPrintoutFolder();
-// The ready drive C this build carries: $TBX_PACKAGE_DIR or the build tree's package/C.
+// The ready drive C this build carries: $TBX_PACKAGE_DIR, else the one beside the running
+// binary (PackageFolderBeside).
 std::string PackageTemplateFolder();
+// Where the package lies for a binary in `binary_dir`: installed (bin/tbx beside
+// share/tbx/C) or in the build tree (host/tbx beside package/C); the installed place when
+// neither is there.
+std::string PackageFolderBeside(const std::string& binary_dir);
 
 // For a run without a program and without drives: brings the user's drive C up to date from
 // the template and makes it drive C. Returns an error text or "".

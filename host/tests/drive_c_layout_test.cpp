@@ -205,4 +205,17 @@ TEST_F(DriveCLayout, PrepareUserDriveMakesItDriveC) {
   unsetenv("TBX_HOME");
 }
 
+TEST_F(DriveCLayout, ThePackageLiesBesideTheBinary) {
+  // The tests run in the build tree: its package/C.
+  EXPECT_EQ(fs::path(host::PackageTemplateFolder()),
+            (fs::path(TBX_BINARY_DIR) / "package" / "C").lexically_normal());
+  // Installed, bin/ beside share/tbx/C; that is also the place named when nothing is there.
+  const std::string bin = (root / "bin").string();
+  EXPECT_EQ(host::PackageFolderBeside(bin), (root / "share/tbx/C").string());
+  fs::create_directories(root / "package/C");
+  EXPECT_EQ(host::PackageFolderBeside(bin), (root / "package/C").string());
+  fs::create_directories(root / "share/tbx/C");
+  EXPECT_EQ(host::PackageFolderBeside(bin), (root / "share/tbx/C").string());
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/png_output.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +36,9 @@ TEST(PngOutput, WritesTheRenderedScreenReadableByNetpbm) {
   r.ax = 0x0010;
   m.Int(0x10, r);
   m.graphics().WritePixel(639, 349, 14);
-  const std::string path = (std::filesystem::temp_directory_path() / "tbx_png_test.png").string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tbx_png_test_" + std::to_string(::getpid()) + ".png"))
+                               .string();
   ASSERT_EQ(host::WriteScreenPng(m, path), "");
   int w = 0, h = 0;
   std::string rgb;

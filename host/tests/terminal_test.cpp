@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -64,8 +66,8 @@ class TmuxPane {
   }
   void Start(int columns, int rows, const std::string& term, const std::string& command) {
     socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    dir_ = std::string(TBX_BINARY_DIR) + "/" + socket_;
-    Run("mkdir -p " + Quote(dir_));
+    std::string folder = (std::filesystem::temp_directory_path() / "tbx-tmux-XXXXXX").string();
+    dir_ = ::mkdtemp(folder.data()) ? folder : "/nonexistent";
     // tmux gives its panes a TERM of its own (tmux-256color); another is set inside.
     const std::string inner = (term.empty() ? "" : "export TERM=" + term + "; ") + "stty -g > " +
                               Quote(dir_ + "/before") + "; ASAN_OPTIONS=detect_leaks=0 " + command +

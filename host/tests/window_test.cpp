@@ -248,7 +248,7 @@ TEST_F(WindowFrontEnd, KeysMouseAndClose) {
   };
   // Screenshots go into the current folder.
   const std::filesystem::path folder =
-      std::filesystem::path(TBX_BINARY_DIR) / ("window-test-" + std::to_string(getpid()));
+      std::filesystem::temp_directory_path() / ("tbx-window-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);

@@ -107,10 +107,8 @@ std::uint16_t Dos::StartProcess(std::string_view tail) {
   std::uint16_t where;
   if (LargestGap(where) < kProgramImageParagraphs) return Fail(kInsufficientMemory);
   std::uint16_t psp, largest;
-  const std::uint16_t parent = current_psp();
   if (auto err = Allocate(kProgramImageParagraphs, psp, largest)) return err;
   blocks_.back().owner = psp;
-  (void)parent;
   Memory& m = machine_.memory();
   for (std::uint16_t i = 0; i < 0x100; ++i) m.Write8(psp, i, 0);
   m.Write8(psp, 0, 0xCD);  // INT 20h, as every PSP begins
