@@ -33,7 +33,7 @@ constexpr std::uint8_t kMapMask = 2;
 // One plane file into graphics memory from offset 0, with the map mask already set. A file
 // that ends before the count it gives is damaged: input past end.
 void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
-  auto dos = runtime::MakeDosFileBackend(rt.machine);
+  runtime::FileBackend* dos = &rt.files.dos();
   int handle = 0;
   if (const int err = dos->Open(file, runtime::FileBackend::OpenKind::kRead, handle)) {
     runtime::Raise(err);
@@ -57,7 +57,7 @@ void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
 // second create tells why: when it fails, the disk (write-protected, say) kept the old file;
 // when it works, the writing failed after the file had been emptied, and the remains go.
 [[noreturn]] void ReportPictureNotWritten(runtime::Runtime& rt, const std::string& file) {
-  auto dos = runtime::MakeDosFileBackend(rt.machine);
+  runtime::FileBackend* dos = &rt.files.dos();
   int handle = 0;
   const int err = dos->Open(file, runtime::FileBackend::OpenKind::kCreate, handle);
   if (err != 0) runtime::Raise(err);

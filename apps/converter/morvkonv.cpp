@@ -162,7 +162,7 @@ void Morvkonv::TextMode() {
 }
 
 void Morvkonv::DeleteQuietly(const std::string& file) {
-  runtime::MakeDosFileBackend(rt.machine)->Delete(file);
+  rt.files.dos().Delete(file);
 }
 
 }  // namespace apps::converter
