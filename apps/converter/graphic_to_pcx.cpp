@@ -14,9 +14,9 @@
 #include "lib/system/library.h"
 #include "lib/system/mouse.h"
 #include "lib/system/pcx.h"
-#include "pc/text/cp437.h"
 #include "runtime/low_level.h"
 #include "runtime/ports.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 

@@ -8,7 +8,7 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "pc/bios_data.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 

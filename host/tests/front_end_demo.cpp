@@ -8,7 +8,7 @@
 #include "host/unexpected_error.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 using namespace pc::literals;
 

@@ -17,8 +17,8 @@
 #include "host/terminal/terminal_picture.h"
 #include "host/tests/front_end_demo.h"
 #include "pc/machine.h"
-#include "pc/text/cp437.h"
 #include "pc/video/render.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "host/headless/key_script.h"
 #include "lib/system/library.h"
 #include "lib/system/mouse.h"
-#include "pc/text/cp437.h"
 #include "runtime/program.h"
+#include "text/cp437.h"
 
 namespace dialog::testing {
 
