@@ -81,8 +81,7 @@ void DrawDemoGraphics(pc::Machine& m) {
 }
 
 void RegisterDemoProgram(pc::ProgramRegistry& programs) {
-  programs.Add(
-      kDemoProgram, [] { return std::make_unique<Demo>(); }, "FEDEMO.EXE");
+  programs.Add(kDemoProgram, [] { return std::make_unique<Demo>(); });
 }
 
 namespace {

@@ -856,7 +856,7 @@ std::uint16_t Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer,
   ssize_t got = ::read(f->fd, buffer.data(), want);
   if (got < 0) return Fail(kAccessDenied);
   count = static_cast<std::uint16_t>(got);
-  machine_.Charge(cost::kFileByte * (count / 16));
+  machine_.Charge(cost::kFileParagraph * (count / 16));
   return Succeed();
 }
 
@@ -896,7 +896,7 @@ std::uint16_t Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> dat
   ssize_t put = ::write(f->fd, data.data(), fit);
   if (put < 0) return Fail(kAccessDenied);
   count = static_cast<std::uint16_t>(put);
-  machine_.Charge(cost::kFileByte * (count / 16));
+  machine_.Charge(cost::kFileParagraph * (count / 16));
   return Succeed();
 }
 
