@@ -2,6 +2,7 @@
 #include <span>
 #include <vector>
 
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "runtime/dos_interrupts.h"
 #include "runtime/errors.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
 

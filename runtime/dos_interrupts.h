@@ -6,17 +6,21 @@
 //   runtime::DosInterrupts dos(machine, segment, 0x4000);
 //   std::uint16_t handle;
 //   if (auto err = dos.Open("C:\\TBX\\FUNDQUIZ.TXT", pc::dos::kOpenRead, handle)) { ... }
+//
+// The modes, attributes and error codes are DOS's own (pc/dos/dos.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "pc/dos/dos.h"
-
 namespace pc {
 class Machine;
+struct Regs;
+namespace dos {
+struct FindBlock;
 }
+}  // namespace pc
 
 namespace runtime {
 

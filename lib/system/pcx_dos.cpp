@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lib/system/dos_call.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "runtime/dos_interrupts.h"
 
