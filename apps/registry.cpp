@@ -23,43 +23,33 @@
 namespace apps {
 
 void RegisterPrograms(pc::ProgramRegistry& registry) {
-  registry.Add("inhalt", runtime::ProgramFactoryFor<inhalt::ContentsBrowser>("inhalt"),
-               "INHALT.EXE");
-  registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>("masscalc"),
-               "MASSCALC.EXE");
-  registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>("elemente"),
-               "ELEMENTE.EXE");
-  registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>("sortquiz"),
-               "SORTQUIZ.EXE");
+  registry.Add("inhalt", runtime::ProgramFactoryFor<inhalt::ContentsBrowser>());
+  registry.Add("masscalc", runtime::ProgramFactoryFor<masscalc::Masscalc>());
+  registry.Add("elemente", runtime::ProgramFactoryFor<elemente::Elemente>());
+  registry.Add("sortquiz", runtime::ProgramFactoryFor<sortquiz::Sortquiz>());
   // Quizzes, drills and the periodic table (fundquiz, ptable, keydrill, korvin, massquiz).
-  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>("fundquiz"),
-               "FUNDQUIZ.EXE");
-  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>("keydrill"),
-               "KEYDRILL.EXE");
-  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>("korvin"),
-               "KORVIN.EXE");
-  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>("massquiz"),
-               "MASSQUIZ.EXE");
-  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>("ptable"),
-               "PTABLE.EXE");
+  registry.Add("fundquiz", runtime::ProgramFactoryFor<fundquiz::FundamentalsQuiz>());
+  registry.Add("keydrill", runtime::ProgramFactoryFor<keydrill::KeyboardTrainer>());
+  registry.Add("korvin", runtime::ProgramFactoryFor<korvin::ElementNameGuessingGame>());
+  registry.Add("massquiz", runtime::ProgramFactoryFor<massquiz::MolarMassQuiz>());
+  registry.Add("ptable", runtime::ProgramFactoryFor<ptable::PeriodicTableLookup>());
   // Equation programs.
-  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>("eqsolve"), "EQSOLVE.EXE");
-  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>("eqdrill"), "EQDRILL.EXE");
-  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>("eqtutor"), "EQTUTOR.EXE");
+  registry.Add("eqsolve", runtime::ProgramFactoryFor<eqsolve::Eqsolve>());
+  registry.Add("eqdrill", runtime::ProgramFactoryFor<eqdrill::Eqdrill>());
+  registry.Add("eqtutor", runtime::ProgramFactoryFor<eqtutor::Eqtutor>());
   // The measurement-graphics converter.
-  registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>("morvkonv"),
-               "MORVKONV.EXE");
+  registry.Add("morvkonv", runtime::ProgramFactoryFor<converter::Morvkonv>());
 
   // The editable program menu.
-  registry.Add("qv-tbx", runtime::ProgramFactoryFor<menu::QvTbx>("qv-tbx"), "QV-TBX.EXE");
+  registry.Add("qv-tbx", runtime::ProgramFactoryFor<menu::QvTbx>());
 
   // The particle-model gas simulations (discsimv, discsim).
-  registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>("discsimv"), "DISCSIMV.EXE");
-  registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>("discsim"), "DISCSIM.EXE");
+  registry.Add("discsimv", runtime::ProgramFactoryFor<gas::Discsimv>());
+  registry.Add("discsim", runtime::ProgramFactoryFor<gas::Discsim>());
 
   // The installer and the archiver it runs from its disks.
-  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>("install"), "INSTALL.EXE");
-  registry.Add("lha", runtime::ProgramFactoryFor<lha::Lha>("lha"), "LHA.EXE");
+  registry.Add("install", runtime::ProgramFactoryFor<install::Installer>());
+  registry.Add("lha", runtime::ProgramFactoryFor<lha::Lha>());
 }
 
 }  // namespace apps

@@ -4,7 +4,7 @@
 
 #include "pc/bios_data.h"
 #include "pc/machine.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace pc {
 

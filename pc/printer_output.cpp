@@ -13,7 +13,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 extern char** environ;
 

@@ -6,26 +6,19 @@ namespace {
 constexpr const char* kMagic = "TBX-PROGRAM ";
 }
 
-void ProgramRegistry::Add(const std::string& name, ProgramFactory factory,
-                          const std::string& file_name) {
-  programs_[name] = Entry{std::move(factory), file_name};
+void ProgramRegistry::Add(const std::string& name, ProgramFactory factory) {
+  programs_[name] = std::move(factory);
 }
 
 std::unique_ptr<Program> ProgramRegistry::Create(const std::string& name) const {
   auto it = programs_.find(name);
   if (it == programs_.end()) return nullptr;
-  return it->second.factory();
-}
-
-std::optional<std::string> ProgramRegistry::FileName(const std::string& name) const {
-  auto it = programs_.find(name);
-  if (it == programs_.end()) return std::nullopt;
-  return it->second.file_name;
+  return it->second();
 }
 
 std::vector<std::string> ProgramRegistry::Names() const {
   std::vector<std::string> out;
-  for (const auto& [name, entry] : programs_) out.push_back(name);
+  for (const auto& [name, factory] : programs_) out.push_back(name);
   return out;
 }
 

@@ -34,11 +34,9 @@ using ProgramFactory = std::function<std::unique_ptr<Program>()>;
 
 class ProgramRegistry {
  public:
-  void Add(const std::string& name, ProgramFactory factory, const std::string& file_name);
+  void Add(const std::string& name, ProgramFactory factory);
   std::unique_ptr<Program> Create(const std::string& name) const;
   bool Has(const std::string& name) const { return programs_.count(name) != 0; }
-  // The DOS file name the program is installed as ("MASSQUIZ.EXE").
-  std::optional<std::string> FileName(const std::string& name) const;
   std::vector<std::string> Names() const;
 
   // The contents of a program file, and the name read back from one (nothing if not one).
@@ -46,11 +44,7 @@ class ProgramRegistry {
   static std::optional<std::string> ProgramNameFromFile(const std::string& contents);
 
  private:
-  struct Entry {
-    ProgramFactory factory;
-    std::string file_name;
-  };
-  std::map<std::string, Entry> programs_;
+  std::map<std::string, ProgramFactory> programs_;
 };
 
 // A program ending itself (DOS service 0x4C, or an abort answered to a critical error)

@@ -1,8 +1,10 @@
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "runtime/dos_interrupts.h"
 #include "runtime/errors.h"
 #include "runtime/files.h"
 
@@ -107,7 +109,7 @@ class DosBackend : public FileBackend {
   explicit DosBackend(pc::Machine& machine) : machine_(machine) {}
 
   int Open(const std::string& name, OpenKind kind, int& handle) override {
-    return Call([&](pc::Dos& d) {
+    return Call([&](DosInterrupts& d) {
       std::uint16_t h = 0;
       std::uint16_t code = 0;
       switch (kind) {
@@ -131,7 +133,7 @@ class DosBackend : public FileBackend {
 
   int Read(int handle, std::uint32_t count, std::string& data) override {
     data.clear();
-    return Call([&](pc::Dos& d) {
+    return Call([&](DosInterrupts& d) {
       std::vector<std::uint8_t> buffer(std::min<std::uint32_t>(count, 0xFFFF));
       std::uint16_t got = 0;
       const std::uint16_t code = d.Read(static_cast<std::uint16_t>(handle), buffer, got);
@@ -145,7 +147,7 @@ class DosBackend : public FileBackend {
     while (done < data.size()) {
       const std::size_t chunk = std::min<std::size_t>(data.size() - done, 0xFFFF);
       std::uint16_t written = 0;
-      const int error = Call([&](pc::Dos& d) {
+      const int error = Call([&](DosInterrupts& d) {
         std::span<const std::uint8_t> bytes(
             reinterpret_cast<const std::uint8_t*>(data.data()) + done, chunk);
         return d.Write(static_cast<std::uint16_t>(handle), bytes, written);
@@ -158,7 +160,7 @@ class DosBackend : public FileBackend {
   }
 
   int Seek(int handle, std::uint32_t position) override {
-    return Call([&](pc::Dos& d) {
+    return Call([&](DosInterrupts& d) {
       std::uint32_t at = 0;
       return d.Seek(static_cast<std::uint16_t>(handle), static_cast<std::int32_t>(position),
                     dos::kSeekStart, at);
@@ -166,7 +168,7 @@ class DosBackend : public FileBackend {
   }
 
   int Size(int handle, std::uint32_t& size) override {
-    return Call([&](pc::Dos& d) {
+    return Call([&](DosInterrupts& d) {
       const auto h = static_cast<std::uint16_t>(handle);
       std::uint32_t here = 0, back = 0;
       if (auto code = d.Seek(h, 0, dos::kSeekCurrent, here)) return code;
@@ -176,27 +178,29 @@ class DosBackend : public FileBackend {
   }
 
   int Close(int handle) override {
-    return Call([&](pc::Dos& d) { return d.Close(static_cast<std::uint16_t>(handle)); });
+    return Call([&](DosInterrupts& d) { return d.Close(static_cast<std::uint16_t>(handle)); });
   }
 
   int Delete(const std::string& name) override {
-    return Call([&](pc::Dos& d) { return d.Delete(name); });
+    return Call([&](DosInterrupts& d) { return d.Delete(name); });
   }
 
   int Rename(const std::string& from, const std::string& to) override {
-    return Call([&](pc::Dos& d) { return d.Rename(from, to); });
+    return Call([&](DosInterrupts& d) { return d.Rename(from, to); });
   }
 
  private:
   template <typename F>
   int Call(F&& call) {
-    pc::Dos* d = machine_.Attachment<pc::Dos>();
-    if (!d) return err::kDeviceUnavailable;
+    if (machine_.Vector(0x21) == 0) return err::kDeviceUnavailable;
+    // The program's memory, found at the first call: the back end is made as the program starts.
+    if (!dos_) dos_.emplace(machine_, RuntimeTransferSegment(machine_), kRuntimeTransferBytes);
     CriticalErrorGuard guard(machine_);
-    return guard.ErrorOf(call(*d));
+    return guard.ErrorOf(call(*dos_));
   }
 
   pc::Machine& machine_;
+  std::optional<DosInterrupts> dos_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <map>
 #include <string_view>
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace runtime {
 

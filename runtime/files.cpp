@@ -47,6 +47,8 @@ Files::~Files() {
   } catch (const pc::MachineHalt&) {
     // The machine went off during these last writes; the halt stays requested, and a
     // destructor must not throw it on.
+  } catch (const pc::ProgramTerminate&) {
+    // A Ctrl+C met by these DOS calls (BREAK ON): the program is ending already.
   }
 }
 

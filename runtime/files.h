@@ -65,6 +65,9 @@ class Files {
   void Close(int number);
   void CloseAll();
   bool IsOpen(int number) const;
+  // DOS's file services as the run time calls them, for a program that handles a file's bytes
+  // itself (a picture's planes) or deletes one without an error.
+  FileBackend& dos() { return *backend_; }
 
   // --- Sequential input --------------------------------------------------------------------
   bool Eof(int number);

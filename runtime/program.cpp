@@ -37,9 +37,8 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
 
 }  // namespace
 
-pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& name, const std::string& tail,
+pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& tail,
                           const std::function<void(Runtime&)>& start) {
-  (void)name;
   Runtime rt(machine, tail);
   pc::ExitStatus status;
   try {

@@ -14,7 +14,7 @@
 //     float factor = 1;
 //   };
 //
-//   registry.Add("masscalc", runtime::ProgramFactoryFor<Masscalc>("masscalc"), "MASSCALC.EXE");
+//   registry.Add("masscalc", runtime::ProgramFactoryFor<Masscalc>());
 //
 // `BasicProgram<P>` is the pc::Program around it. Each start builds a fresh Runtime and P.
 // - Restart: P is destroyed and built anew (every variable back to its initial value), files
@@ -37,28 +37,23 @@
 namespace runtime {
 
 // Runs a program's starts until it ends: `start` builds the program afresh and runs its Main().
-pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& name, const std::string& tail,
+pc::ExitStatus RunProgram(pc::Machine& machine, const std::string& tail,
                           const std::function<void(Runtime&)>& start);
 
 template <typename P>
 class BasicProgram : public pc::Program {
  public:
-  explicit BasicProgram(std::string name) : name_(std::move(name)) {}
-
   pc::ExitStatus Run(pc::Machine& machine, const std::string& tail) override {
-    return RunProgram(machine, name_, tail, [](Runtime& rt) {
+    return RunProgram(machine, tail, [](Runtime& rt) {
       auto program = std::make_unique<P>(rt);
       program->Main();
     });
   }
-
- private:
-  std::string name_;
 };
 
 template <typename P>
-pc::ProgramFactory ProgramFactoryFor(const std::string& name) {
-  return [name] { return std::make_unique<BasicProgram<P>>(name); };
+pc::ProgramFactory ProgramFactoryFor() {
+  return [] { return std::make_unique<BasicProgram<P>>(); };
 }
 
 }  // namespace runtime

@@ -14,7 +14,7 @@
 #include "lib/system/dos_call.h"
 #include "lib/system/files.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 

@@ -14,9 +14,9 @@
 #include "lib/system/library.h"
 #include "lib/system/mouse.h"
 #include "lib/system/pcx.h"
-#include "pc/text/cp437.h"
 #include "runtime/low_level.h"
 #include "runtime/ports.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 
@@ -34,7 +34,7 @@ constexpr std::uint8_t kMapMask = 2;
 // One plane file into graphics memory from offset 0, with the map mask already set. A file
 // that ends before the count it gives is damaged: input past end.
 void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
-  auto dos = runtime::MakeDosFileBackend(rt.machine);
+  runtime::FileBackend* dos = &rt.files.dos();
   int handle = 0;
   if (const int err = dos->Open(file, runtime::FileBackend::OpenKind::kRead, handle)) {
     runtime::Raise(err);
@@ -58,7 +58,7 @@ void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
 // second create tells why: when it fails, the disk (write-protected, say) kept the old file;
 // when it works, the writing failed after the file had been emptied, and the remains go.
 [[noreturn]] void ReportPictureNotWritten(runtime::Runtime& rt, const std::string& file) {
-  auto dos = runtime::MakeDosFileBackend(rt.machine);
+  runtime::FileBackend* dos = &rt.files.dos();
   int handle = 0;
   const int err = dos->Open(file, runtime::FileBackend::OpenKind::kCreate, handle);
   if (err != 0) runtime::Raise(err);

@@ -8,7 +8,7 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "pc/bios_data.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 
@@ -162,7 +162,7 @@ void Morvkonv::TextMode() {
 }
 
 void Morvkonv::DeleteQuietly(const std::string& file) {
-  runtime::MakeDosFileBackend(rt.machine)->Delete(file);
+  rt.files.dos().Delete(file);
 }
 
 }  // namespace apps::converter

@@ -8,8 +8,8 @@
 #include "apps/converter/morvkonv.h"
 #include "lib/dialog/display_setup.h"
 #include "lib/dialog/number_display.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
+#include "text/cp437.h"
 
 namespace apps::converter {
 

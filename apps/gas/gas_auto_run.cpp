@@ -4,8 +4,8 @@
 
 #include "apps/gas/gas_simulation.h"
 #include "lib/dialog/text_case.h"
-#include "pc/text/cp437.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::gas {
 

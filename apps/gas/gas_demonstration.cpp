@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "apps/gas/gas_simulation.h"
-#include "pc/text/cp437.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::gas {
 

@@ -3,9 +3,9 @@
 
 #include "apps/gas/gas_simulation.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/low_level.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::gas {
 

@@ -1,7 +1,7 @@
 // The vessel, its inlet, the disc picture and the start placement.
 #include "apps/gas/gas_simulation.h"
-#include "pc/text/cp437.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::gas {
 

@@ -7,9 +7,9 @@
 #include "lib/system/display_detection.h"
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::inhalt {
 

@@ -19,9 +19,9 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::inhalt {
 
@@ -42,6 +42,172 @@ std::string RecordText(const std::string& record) {
   std::replace(text.begin(), text.end(), '\0', ' ');
   return text;
 }
+
+// What a key or a click asks of the reader.
+enum class ReaderStep {
+  kNone,
+  kLineDown,
+  kLineUp,
+  kPageDown,
+  kPageUp,
+  kFirst,
+  kLast,
+  kHelp,
+  kKeywords,  // the manual's keyword index (F2)
+  kDrag,      // the scroll bar's thumb, held
+  kLeave,
+};
+
+// The reader's frame: the window, the header with its help marks and the footer with the keys.
+void DrawReaderFrame(sys::Library& lib, dialog::Toolkit& tk, bool manual, std::int16_t text_attr,
+                     std::int16_t mark_attr) {
+  dialog::DrawBox(tk, 3, 2, 74, 22, text_attr, 4, 1);
+  std::string head = " Zeile:";
+  head.resize(21, ' ');
+  head += manual ? "Handbuch zum Programmpaket KESTRIN" : kGroupName;
+  const std::string marks = manual ? "Hilfe=[F1] bzw.[F2] " : "Hilfe=[F1] ";
+  head.resize(80 - marks.size(), ' ');
+  head += marks;
+  sys::FastPrint(lib, 1, 1, head, mark_attr);
+  const std::string foot = std::string(" Blättern mit: <"_cp) + kDown + "> <" + kUp +
+                           "> bzw. <Bild" + kDown + "> <Bild" + kUp +
+                           std::string("> bzw. <Pos1> <Ende> -  Zurück: <Esc> "_cp);
+  sys::FastPrint(lib, 1, 25, foot, mark_attr);
+  sys::FastPrint(lib, 76, 2, std::string(1, kUp), mark_attr);
+  sys::FastPrint(lib, 76, 23, std::string(1, kDown), mark_attr);
+}
+
+// A left click: the scroll bar in column 76 (arrows, above and below the thumb, the thumb),
+// the footer's keys and the header's help marks.
+ReaderStep ClickStep(int row, int col, int thumb_row, bool manual) {
+  if (col == 76 && row == 2) return ReaderStep::kLineUp;
+  if (col == 76 && row == 23) return ReaderStep::kLineDown;
+  if (col == 76 && row >= 3 && row < thumb_row) return ReaderStep::kPageUp;
+  if (col == 76 && row > thumb_row && row <= 22) return ReaderStep::kPageDown;
+  if (col == 76 && row == thumb_row) return ReaderStep::kDrag;
+  if (row == 25 && col >= 16 && col <= 18) return ReaderStep::kLineDown;
+  if (row == 25 && col >= 20 && col <= 22) return ReaderStep::kLineUp;
+  if (row == 25 && col >= 29 && col <= 35) return ReaderStep::kPageDown;
+  if (row == 25 && col >= 37 && col <= 43) return ReaderStep::kPageUp;
+  if (row == 25 && col >= 50 && col <= 55) return ReaderStep::kFirst;
+  if (row == 25 && col >= 57 && col <= 62) return ReaderStep::kLast;
+  if (row == 25 && col >= 75 && col <= 78) return ReaderStep::kLeave;
+  if (row == 1 && col >= 67 && col <= 70) return ReaderStep::kHelp;
+  if (row == 1 && col >= 76 && col <= 79) return manual ? ReaderStep::kKeywords : ReaderStep::kHelp;
+  return ReaderStep::kNone;
+}
+
+// An extended key's scan code.
+ReaderStep KeyStep(unsigned char scan, bool manual) {
+  switch (scan) {
+    case 80:
+      return ReaderStep::kLineDown;
+    case 72:
+      return ReaderStep::kLineUp;
+    case 81:
+      return ReaderStep::kPageDown;
+    case 73:
+      return ReaderStep::kPageUp;
+    case 71:
+      return ReaderStep::kFirst;
+    case 79:
+      return ReaderStep::kLast;
+    case 59:
+      return ReaderStep::kHelp;
+    case 60:
+      return manual ? ReaderStep::kKeywords : ReaderStep::kNone;
+    default:
+      return ReaderStep::kNone;
+  }
+}
+
+// The reader's page: the record at its top (records from 2 on hold the text), the 20 shown
+// below the header, and the scroll bar's thumb.
+class ReaderPage {
+ public:
+  ReaderPage(sys::Library& lib, runtime::Runtime& rt, long lines, std::int16_t text_attr,
+             std::int16_t mark_attr)
+      : lib_(lib),
+        rt_(rt),
+        lines_(lines),
+        scale_(20.0f / static_cast<float>(lines + 20)),
+        text_attr_(text_attr),
+        mark_attr_(mark_attr) {}
+
+  long top = 2;
+
+  int ThumbRow() const { return thumb_ + 2; }
+
+  void Move(ReaderStep step) {
+    switch (step) {
+      case ReaderStep::kLineDown:
+        top += 1;
+        break;
+      case ReaderStep::kLineUp:
+        top -= 1;
+        break;
+      case ReaderStep::kPageDown:
+        top += 19;
+        break;
+      case ReaderStep::kPageUp:
+        top -= 19;
+        break;
+      case ReaderStep::kFirst:
+        top = 1;
+        break;
+      case ReaderStep::kLast:
+        top = lines_;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Show() {
+    if (top < 2) top = 2;
+    if (top > lines_) top = lines_;
+    if (top > 9999) rt_.Error(runtime::err::kIllegalFunctionCall);
+    std::string number = std::to_string(top);
+    number.insert(0, 5 - std::min<std::size_t>(5, number.size()), ' ');
+    sys::FastPrint(lib_, 8, 1, number, mark_attr_);
+    for (int i = 0; i < kVisibleLines; ++i) {
+      const std::string text = RecordText(rt_.files.GetRecord(kReaderFile, top + 1 + i));
+      sys::FastPrint(lib_, 6, static_cast<std::int16_t>(3 + i), text, text_attr_);
+      sys::FastPrint(lib_, 76, static_cast<std::int16_t>(3 + i), "\xB1", text_attr_);
+    }
+    thumb_ =
+        std::max<int>(1, runtime::ToInteger(static_cast<double>(static_cast<float>(top) * scale_)));
+    sys::FastPrint(lib_, 76, static_cast<std::int16_t>(ThumbRow()), "\x04", mark_attr_);
+  }
+
+  // Moves the thumb while the button is held and the pointer stays near the bar; the page goes
+  // where it was let go.
+  void DragThumb(dialog::Toolkit& tk) {
+    int at = ThumbRow();
+    for (;;) {
+      std::int16_t x = 0, y = 0, buttons = 0;
+      sys::MouseGetState(lib_, x, y, buttons);
+      const int c = dialog::CellColumn(x);
+      if (buttons != kLeftAlone || c < 75 || c > 77) break;
+      const int r = std::clamp<int>(dialog::CellRow(y, tk.MouseRowDivisor), 3, 22);
+      if (r != at) {
+        sys::FastPrint(lib_, 76, static_cast<std::int16_t>(at), "\xB1", text_attr_);
+        sys::FastPrint(lib_, 76, static_cast<std::int16_t>(r), "\x04", mark_attr_);
+        at = r;
+      }
+    }
+    top = runtime::ToLong(static_cast<double>(static_cast<float>(at - 2) / scale_));
+    top = std::clamp<long>(top, 1, std::max<long>(1, lines_));
+  }
+
+ private:
+  sys::Library& lib_;
+  runtime::Runtime& rt_;
+  long lines_;
+  float scale_;
+  std::int16_t text_attr_, mark_attr_;
+  int thumb_ = 1;
+};
 }  // namespace
 
 void ContentsBrowser::ViewOrPrintText(const std::string& name, int mode) {
@@ -80,49 +246,14 @@ void ContentsBrowser::ViewOrPrintText(const std::string& name, int mode) {
 }
 
 void ContentsBrowser::ReadText(const std::string& file, bool manual, long lines) {
-  const float scale = 20.0f / static_cast<float>(lines + 20);
   sys::MouseShow(lib_);
-  long top = 2;
   const bool mono = tk_.MonoFlag == 1;
   const std::int16_t text_attr = mono ? 7 : 49;
   const std::int16_t mark_attr = mono ? 112 : 19;
-  dialog::DrawBox(tk_, 3, 2, 74, 22, text_attr, 4, 1);
-
-  std::string head = " Zeile:";
-  head.resize(21, ' ');
-  head += manual ? "Handbuch zum Programmpaket KESTRIN" : kGroupName;
-  const std::string marks = manual ? "Hilfe=[F1] bzw.[F2] " : "Hilfe=[F1] ";
-  head.resize(80 - marks.size(), ' ');
-  head += marks;
-  sys::FastPrint(lib_, 1, 1, head, mark_attr);
-  const std::string foot = std::string(" Blättern mit: <"_cp) + kDown + "> <" + kUp +
-                           "> bzw. <Bild" + kDown + "> <Bild" + kUp +
-                           std::string("> bzw. <Pos1> <Ende> -  Zurück: <Esc> "_cp);
-  sys::FastPrint(lib_, 1, 25, foot, mark_attr);
-  sys::FastPrint(lib_, 76, 2, std::string(1, kUp), mark_attr);
-  sys::FastPrint(lib_, 76, 23, std::string(1, kDown), mark_attr);
-
+  DrawReaderFrame(lib_, tk_, manual, text_attr, mark_attr);
   rt_.files.Open(file, runtime::FileMode::kRandom, kReaderFile, kRecordLength);
-  int thumb = 1;
-  auto thumb_of = [&](long t) {
-    return std::max<int>(1, runtime::ToInteger(static_cast<double>(static_cast<float>(t) * scale)));
-  };
-  auto display = [&] {
-    if (top < 2) top = 2;
-    if (top > lines) top = lines;
-    if (top > 9999) rt_.Error(runtime::err::kIllegalFunctionCall);
-    std::string number = std::to_string(top);
-    number.insert(0, 5 - std::min<std::size_t>(5, number.size()), ' ');
-    sys::FastPrint(lib_, 8, 1, number, mark_attr);
-    for (int i = 0; i < kVisibleLines; ++i) {
-      const std::string text = RecordText(rt_.files.GetRecord(kReaderFile, top + 1 + i));
-      sys::FastPrint(lib_, 6, static_cast<std::int16_t>(3 + i), text, text_attr);
-      sys::FastPrint(lib_, 76, static_cast<std::int16_t>(3 + i), "\xB1", text_attr);
-    }
-    thumb = thumb_of(top);
-    sys::FastPrint(lib_, 76, static_cast<std::int16_t>(thumb + 2), "\x04", mark_attr);
-  };
-  display();
+  ReaderPage page(lib_, rt_, lines, text_attr, mark_attr);
+  page.Show();
 
   float right_time = 0;
   bool right_seen = false;
@@ -133,65 +264,27 @@ void ContentsBrowser::ReadText(const std::string& file, bool manual, long lines)
       right_seen = true;
       right_time = rt_.clock.Timer();
     }
-    long before = top;
-    bool moved = false;
     if (buttons == kLeftAlone) {
       if (right_seen && rt_.clock.Timer() - right_time < 0.2f) break;
       sys::WaitTicks(lib_, 3);
       sys::MouseGetState(lib_, x, y, buttons);
-      const int row = dialog::CellRow(y, tk_.MouseRowDivisor);
-      const int col = dialog::CellColumn(x);
-      const int thumb_row = thumb + 2;
-      if (col == 76 && row == 2) {
-        top -= 1;
-      } else if (col == 76 && row == 23) {
-        top += 1;
-      } else if (col == 76 && row >= 3 && row < thumb_row) {
-        top -= 19;
-      } else if (col == 76 && row > thumb_row && row <= 22) {
-        top += 19;
-      } else if (col == 76 && row == thumb_row) {
-        // Drag the thumb while the button is held and the pointer stays near the bar.
-        int at = thumb_row;
-        for (;;) {
-          sys::MouseGetState(lib_, x, y, buttons);
-          const int c = dialog::CellColumn(x);
-          if (buttons != kLeftAlone || c < 75 || c > 77) break;
-          const int r = std::clamp<int>(dialog::CellRow(y, tk_.MouseRowDivisor), 3, 22);
-          if (r != at) {
-            sys::FastPrint(lib_, 76, static_cast<std::int16_t>(at), "\xB1", text_attr);
-            sys::FastPrint(lib_, 76, static_cast<std::int16_t>(r), "\x04", mark_attr);
-            at = r;
-          }
-        }
-        top = runtime::ToLong(static_cast<double>(static_cast<float>(at - 2) / scale));
-        top = std::clamp<long>(top, 1, std::max<long>(1, lines));
+      const long before = page.top;
+      const ReaderStep step = ClickStep(dialog::CellRow(y, tk_.MouseRowDivisor),
+                                        dialog::CellColumn(x), page.ThumbRow(), manual);
+      bool moved = false;
+      if (step == ReaderStep::kLeave) break;
+      if (step == ReaderStep::kDrag) {
+        page.DragThumb(tk_);
         moved = true;
-      } else if (row == 25 && col >= 16 && col <= 18) {
-        top += 1;
-      } else if (row == 25 && col >= 20 && col <= 22) {
-        top -= 1;
-      } else if (row == 25 && col >= 29 && col <= 35) {
-        top += 19;
-      } else if (row == 25 && col >= 37 && col <= 43) {
-        top -= 19;
-      } else if (row == 25 && col >= 50 && col <= 55) {
-        top = 1;
-      } else if (row == 25 && col >= 57 && col <= 62) {
-        top = lines;
-      } else if (row == 25 && col >= 75 && col <= 78) {
-        break;
-      } else if (row == 1 && col >= 67 && col <= 70) {
+      } else if (step == ReaderStep::kHelp) {
         ShowReaderHelp();
-      } else if (row == 1 && col >= 76 && col <= 79) {
-        if (manual) {
-          PickManualKeyword(top);
-          moved = true;
-        } else {
-          ShowReaderHelp();
-        }
+      } else if (step == ReaderStep::kKeywords) {
+        PickManualKeyword(page.top);
+        moved = true;
+      } else {
+        page.Move(step);
       }
-      if (moved || top != before) display();
+      if (moved || page.top != before) page.Show();
       continue;
     }
     std::string key;
@@ -202,36 +295,18 @@ void ContentsBrowser::ReadText(const std::string& file, bool manual, long lines)
       if (key == "\x1b") break;
       continue;
     }
-    switch (static_cast<unsigned char>(key[0])) {
-      case 80:
-        top += 1;
-        break;
-      case 72:
-        top -= 1;
-        break;
-      case 81:
-        top += 19;
-        break;
-      case 73:
-        top -= 19;
-        break;
-      case 71:
-        top = 1;
-        break;
-      case 79:
-        top = lines;
-        break;
-      case 59:
-        ShowReaderHelp();
-        continue;
-      case 60:
-        if (!manual) continue;
-        PickManualKeyword(top);
-        break;
-      default:
-        continue;
+    const ReaderStep step = KeyStep(static_cast<unsigned char>(key[0]), manual);
+    if (step == ReaderStep::kNone) continue;
+    if (step == ReaderStep::kHelp) {
+      ShowReaderHelp();
+      continue;
     }
-    display();
+    if (step == ReaderStep::kKeywords) {
+      PickManualKeyword(page.top);
+    } else {
+      page.Move(step);
+    }
+    page.Show();
   }
   rt_.files.Close(kReaderFile);
 }

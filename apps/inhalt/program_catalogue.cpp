@@ -1,6 +1,6 @@
 #include "apps/inhalt/program_catalogue.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::inhalt {
 

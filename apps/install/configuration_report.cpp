@@ -5,9 +5,9 @@
 #include "lib/system/number_picture.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/ports.h"
+#include "text/cp437.h"
 
 namespace apps::install {
 

@@ -7,8 +7,8 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
+#include "text/cp437.h"
 
 namespace apps::install {
 

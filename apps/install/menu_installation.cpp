@@ -4,8 +4,8 @@
 #include "lib/system/dos_call.h"
 #include "lib/system/files.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
+#include "text/cp437.h"
 
 namespace apps::install {
 

@@ -9,9 +9,9 @@
 #include "lib/system/number_picture.h"
 #include "lib/system/program_exec.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "text/cp437.h"
 
 namespace apps::install {
 

@@ -7,8 +7,8 @@
 #include "lib/dialog/console_text.h"
 #include "lib/dialog/field_editor.h"
 #include "lib/dialog/text_case.h"
-#include "pc/text/cp437.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::menu {
 

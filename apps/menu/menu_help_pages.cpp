@@ -1,6 +1,6 @@
 #include "apps/menu/menu_help_pages.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::menu {
 

@@ -9,9 +9,9 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::menu {
 

@@ -7,9 +7,9 @@
 #include "apps/equations/eqtutor/answer_forms.h"
 #include "apps/tests/graphics_cells.h"
 #include "apps/tests/program_session.h"
-#include "pc/text/cp437.h"
 #include "pc/video/font.h"
 #include "pc/video/graphics_adapter.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "pc/text/cp437.h"
 #include "pc/video/font.h"
+#include "text/cp437.h"
 
 namespace apps::testing {
 

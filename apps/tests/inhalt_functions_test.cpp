@@ -13,7 +13,7 @@
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/printer.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 #include "pc/mouse/mouse_driver.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::testing {
 

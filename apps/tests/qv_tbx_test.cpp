@@ -14,7 +14,7 @@
 #include "pc/machine.h"
 #include "pc/program.h"
 #include "pc/tests/dos_test_util.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "host/keys.h"
 #include "pc/machine.h"
-#include "pc/text/cp437.h"
 #include "pc/video/font.h"
 #include "pc/video/graphics_adapter.h"
+#include "text/cp437.h"
 
 namespace apps_test {
 

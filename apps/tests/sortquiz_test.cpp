@@ -6,8 +6,8 @@
 
 #include "apps/small/sortquiz/ordering_tasks.h"
 #include "apps/tests/program_session.h"
-#include "pc/text/cp437.h"
 #include "runtime/constant_table.h"
+#include "text/cp437.h"
 
 namespace {
 

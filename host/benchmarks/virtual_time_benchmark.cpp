@@ -59,7 +59,7 @@ host::SessionResult Run(const std::string& name,
   options.frontend = "headless";
   options.program = name;
   host::SessionHooks hooks;
-  hooks.before_run = [&](pc::Machine& m) { m.programs().Add(name, make, "BENCH.EXE"); };
+  hooks.before_run = [&](pc::Machine& m) { m.programs().Add(name, make); };
   return host::RunSession(options, hooks);
 }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "host/keys.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "pc/machine.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/keys.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 

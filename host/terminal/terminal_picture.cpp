@@ -5,8 +5,8 @@
 
 #include "pc/machine.h"
 #include "pc/mouse/mouse_driver.h"
-#include "pc/text/cp437.h"
 #include "pc/video/render.h"
+#include "text/cp437.h"
 
 namespace host {
 

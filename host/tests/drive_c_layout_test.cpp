@@ -68,8 +68,7 @@ TEST_F(DriveCLayout, ProgramFilesOnlyForBuiltProgramsAndDataCopied) {
         "# comment\nprogram TBX/KP14/MASSQUIZ.EXE massquiz\nprogram TBX/EQSOLVE.EXE eqsolve\n"
         "copy TBX/KP11/Fundquiz.txt data/quiz.txt\n");
   pc::ProgramRegistry programs;
-  programs.Add(
-      "massquiz", [] { return nullptr; }, "MASSQUIZ.EXE");
+  programs.Add("massquiz", [] { return nullptr; });
   ASSERT_EQ(host::BuildDriveC((root / "src").string(), (root / "src/package/manifest.txt").string(),
                               (root / "C").string(), programs),
             "");

@@ -8,7 +8,7 @@
 #include "host/unexpected_error.h"
 #include "pc/machine.h"
 #include "pc/regs.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 using namespace pc::literals;
 
@@ -99,8 +99,7 @@ void DrawDemoGraphics(pc::Machine& m) {
 }
 
 void RegisterDemoProgram(pc::ProgramRegistry& programs) {
-  programs.Add(
-      kDemoProgram, [] { return std::make_unique<Demo>(); }, "FEDEMO.EXE");
+  programs.Add(kDemoProgram, [] { return std::make_unique<Demo>(); });
 }
 
 namespace {

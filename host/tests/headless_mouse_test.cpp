@@ -60,8 +60,7 @@ std::vector<Sighting> Watch(const std::string& keys) {
   options.max_seconds = 60;
   host::SessionHooks hooks;
   hooks.before_run = [&](pc::Machine& m) {
-    m.programs().Add(
-        "mousewatch", [&] { return std::make_unique<MouseWatcher>(seen); }, "MOUSEW.EXE");
+    m.programs().Add("mousewatch", [&] { return std::make_unique<MouseWatcher>(seen); });
   };
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.end_reason, "program ended") << result.error;
@@ -126,8 +125,7 @@ std::string EditResult(const std::string& keys) {
   options.max_seconds = 60;
   host::SessionHooks hooks;
   hooks.before_run = [](pc::Machine& m) {
-    m.programs().Add(
-        "editonce", [] { return std::make_unique<EditOnce>(); }, "EDIT.EXE");
+    m.programs().Add("editonce", [] { return std::make_unique<EditOnce>(); });
   };
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.end_reason, "program ended") << result.error;

@@ -38,8 +38,7 @@ struct Session {
     hooks.before_run = [this](pc::Machine& m) {
       for (auto& [name, body] : programs) {
         auto b = body;
-        m.programs().Add(
-            name, [b] { return std::make_unique<LambdaProgram>(b); }, name);
+        m.programs().Add(name, [b] { return std::make_unique<LambdaProgram>(b); });
       }
     };
     return host::RunSession(options, hooks);

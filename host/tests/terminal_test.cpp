@@ -18,8 +18,8 @@
 #include "host/tests/front_end_demo.h"
 #include "pc/machine.h"
 #include "pc/tests/dos_test_util.h"
-#include "pc/text/cp437.h"
 #include "pc/video/render.h"
+#include "text/cp437.h"
 
 namespace {
 

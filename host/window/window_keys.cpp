@@ -2,7 +2,7 @@
 
 #include "host/keys.h"
 #include "pc/keyboard.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace host {
 

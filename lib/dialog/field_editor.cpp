@@ -9,7 +9,7 @@
 #include "lib/system/line_editor.h"
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace dialog {
 

@@ -8,7 +8,7 @@
 #include "lib/dialog/screen_save_stack.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace dialog {
 

@@ -10,7 +10,7 @@
 #include "lib/system/mouse.h"
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace dialog {
 

@@ -1,6 +1,6 @@
 #include "lib/dialog/toolkit.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace dialog {
 

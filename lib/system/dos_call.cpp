@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace sys {
@@ -94,8 +93,13 @@ std::string ErrorMessage(Library& lib, std::int16_t code) {
 std::uint16_t DosDataSegment(Library& lib) {
   // The last 16 KiB of the running program's image block, apart from the data segment the
   // program hands to the mouse driver (which starts behind the PSP).
-  pc::Dos* dos = lib.machine.Attachment<pc::Dos>();
-  return static_cast<std::uint16_t>((dos ? dos->current_psp() : 0x0FF0) + 0x0C00);
+  if (lib.DosBufferSegment == 0) {
+    pc::Regs r;
+    r.ax = 0x6200;
+    Int21(lib, r);
+    lib.DosBufferSegment = static_cast<std::uint16_t>(r.bx + 0x0C00);
+  }
+  return lib.DosBufferSegment;
 }
 
 void BeginDosCall(Library& lib) {

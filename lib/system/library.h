@@ -53,6 +53,8 @@ class Library {
   std::uint32_t SavedCriticalVector = 0;
   std::uint32_t CriticalHandlerAddress = 0;
   std::uint8_t DosMajorVersion = 0;
+  // The segment of the library's DOS buffers (dos_call.h), found at the first DOS routine.
+  std::uint16_t DosBufferSegment = 0;
   // The installer's build of the library takes paths of up to 78 characters in some routines.
   bool InstallBuild = false;
   // The BIOS mode last set by a graphics mode setter (0xFF: Hercules graphics; 0 until then).

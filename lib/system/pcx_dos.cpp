@@ -1,7 +1,11 @@
 #include "lib/system/pcx_dos.h"
 
+#include <optional>
+
+#include "lib/system/dos_call.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "runtime/dos_interrupts.h"
 
 namespace sys::pcx_dos {
 
@@ -26,28 +30,33 @@ class FailOnCriticalError {
   std::uint32_t handler_;
 };
 
-pc::Dos* DosOf(Library& lib) {
-  return lib.machine.Attachment<pc::Dos>();
+// Through the library's copy buffer, which no PCX routine shares.
+std::optional<runtime::DosInterrupts> DosOf(Library& lib) {
+  runtime::DosInterrupts dos(
+      lib.machine, static_cast<std::uint16_t>(DosDataSegment(lib) + (dosbuf::kCopyBuffer >> 4)),
+      dosbuf::kCopyBufferMax - dosbuf::kCopyBuffer);
+  if (!dos.present()) return std::nullopt;
+  return dos;
 }
 
 }  // namespace
 
 bool Open(Library& lib, const std::string& name, std::uint16_t& handle) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   return dos->Open(name, pc::dos::kOpenRead, handle) == 0;
 }
 
 bool Create(Library& lib, const std::string& name, std::uint16_t& handle) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   return dos->Create(name, 0, handle) == 0;
 }
 
 int Read(Library& lib, std::uint16_t handle, std::span<std::uint8_t> buffer) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return -1;
   FailOnCriticalError trap(lib.machine);
   std::uint16_t count = 0;
@@ -56,7 +65,7 @@ int Read(Library& lib, std::uint16_t handle, std::span<std::uint8_t> buffer) {
 }
 
 bool Write(Library& lib, std::uint16_t handle, std::span<const std::uint8_t> data) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   std::uint16_t count = 0;
@@ -64,7 +73,7 @@ bool Write(Library& lib, std::uint16_t handle, std::span<const std::uint8_t> dat
 }
 
 bool Seek(Library& lib, std::uint16_t handle, std::int32_t offset) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   std::uint32_t position = 0;
@@ -72,14 +81,14 @@ bool Seek(Library& lib, std::uint16_t handle, std::int32_t offset) {
 }
 
 bool Close(Library& lib, std::uint16_t handle) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   return dos->Close(handle) == 0;
 }
 
 bool FileSize(Library& lib, const std::string& name, std::uint32_t& size) {
-  pc::Dos* dos = DosOf(lib);
+  auto dos = DosOf(lib);
   if (!dos) return false;
   FailOnCriticalError trap(lib.machine);
   pc::dos::FindBlock block;

@@ -37,14 +37,14 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
   m.Write16(seg, dosbuf::kParameterBlock + 4, seg);
   for (std::uint16_t i = 6; i < 14; i += 2) m.Write16(seg, dosbuf::kParameterBlock + i, 0);
 
-  // Give back all memory but the program's own image, and remember how much it held.
+  // Give back all memory but the program's own image: what DOS gave it at its start, and
+  // what it takes back afterwards.
   const std::uint16_t block = OwnBlock(lib);
-  pc::Dos* dos = lib.machine.Attachment<pc::Dos>();
-  const std::uint16_t held = dos ? dos->BlockParagraphs(block) : 0;
+  const std::uint16_t held = pc::dos::kProgramImageParagraphs;
   pc::Regs r;
   r.ax = 0x4A00;
   r.es = block;
-  r.bx = std::min<std::uint16_t>(held, pc::dos::kProgramImageParagraphs);
+  r.bx = held;
   lib.machine.Int(0x21, r);
 
   std::int16_t result = 0;

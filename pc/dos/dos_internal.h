@@ -2,6 +2,8 @@
 // processes, and the host-folder helpers.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +65,26 @@ bool InsideRoot(const std::string& path, const std::string& root);
 std::vector<HostEntry> ListHostDir(const std::string& host_dir, const std::string& root);
 std::optional<HostEntry> FindHostEntry(const std::string& host_dir, const std::string& root,
                                        const std::string& fcb);
+// Entries a root directory holds, as the FAT formats of each kind do.
+int RootCapacity(DriveKind kind);
+
+// A directory's time is that of its DOS entry: adding or removing names in it leaves the time
+// alone, so that listings do not depend on the host's clock.
+class KeepDirTime {
+ public:
+  explicit KeepDirTime(const std::string& dir);
+  ~KeepDirTime();
+  KeepDirTime(const KeepDirTime&) = delete;
+  KeepDirTime& operator=(const KeepDirTime&) = delete;
+
+ private:
+  std::string dir_;
+  bool ok_ = false;
+  timespec times_[2] = {};
+};
+
+// Gives a host file the write permission that a DOS read-only attribute stands for.
+void SetHostReadOnly(const std::string& host_path, bool read_only);
 // File times: DOS date and time words are the host's modification time read as UTC.
 std::int64_t DosStampToEpoch(std::uint16_t time, std::uint16_t date);
 void EpochToDosStamp(std::int64_t epoch, std::uint16_t& time, std::uint16_t& date);

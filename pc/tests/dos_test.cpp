@@ -73,8 +73,7 @@ class LambdaProgram : public pc::Program {
 };
 
 void AddProgram(pc::Machine& m, const std::string& name, LambdaProgram::Body body) {
-  m.programs().Add(
-      name, [body] { return std::make_unique<LambdaProgram>(body); }, name + ".EXE");
+  m.programs().Add(name, [body] { return std::make_unique<LambdaProgram>(body); });
 }
 
 TEST(DosNames, FcbFormsAsDosMakesThem) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios_data.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 using namespace pc::literals;
 

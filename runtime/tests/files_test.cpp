@@ -245,4 +245,30 @@ TEST(FilesOnDos, DriveTroubleRaisesItsError) {
   EXPECT_EQ(m.Vector(0x24), dos_handler);
 }
 
+// As on a PC, the run time's files go through INT 21h, where a program's own handler sees them;
+// data larger than the run time's transfer area moves in pieces, whole.
+TEST(FilesOnDos, GoThroughInt21InPiecesOfTheTransferArea) {
+  DosBench dos;
+  auto& m = dos.bench->machine;
+  std::map<std::uint8_t, int> services;
+  const std::uint32_t dos_handler = m.Vector(0x21);
+  m.SetVector(0x21, m.RegisterCallback([&](pc::Regs& r) {
+    ++services[r.ah()];
+    m.CallFar(dos_handler, r);
+  }));
+  std::string text(40000, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  dos.files->Open("C:\\BIG.TXT", runtime::FileMode::kOutput, 1);
+  dos.files->WriteText(1, text);
+  dos.files->Close(1);
+  EXPECT_EQ(dos.c.Read("BIG.TXT"), text);
+  EXPECT_EQ(services[0x3C], 1);
+  EXPECT_GE(services[0x40], 3);
+  dos.files->Open("C:\\BIG.TXT", runtime::FileMode::kInput, 1);
+  EXPECT_EQ(dos.files->LineInput(1), text);
+  dos.files->Close(1);
+  EXPECT_EQ(services[0x3D], 1);
+  EXPECT_EQ(services[0x3E], 2);
+}
+
 }  // namespace

@@ -39,8 +39,7 @@ class RestartingProgram {
 TEST(BasicProgram, ARestartResetsVariablesAndKeepsTheScreen) {
   runtime_test::Bench bench;
   g_starts = 0;
-  bench.machine.programs().Add(
-      "restarter", runtime::ProgramFactoryFor<RestartingProgram>("restarter"), "RESTART.EXE");
+  bench.machine.programs().Add("restarter", runtime::ProgramFactoryFor<RestartingProgram>());
   runtime::Console(bench.machine).Cls();
   const pc::ExitStatus status = bench.machine.RunBuiltin("restarter", "");
   EXPECT_EQ(status.code, 3);
@@ -87,8 +86,7 @@ TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
   options.frontend = "headless";
   host::SessionHooks hooks;
   hooks.before_run = [](pc::Machine& machine) {
-    machine.programs().Add("failing", runtime::ProgramFactoryFor<FailingProgram>("failing"),
-                           "FAILING.EXE");
+    machine.programs().Add("failing", runtime::ProgramFactoryFor<FailingProgram>());
   };
   const host::SessionResult result = host::RunSession(options, hooks);
   EXPECT_EQ(result.exit_status, 3);
@@ -145,8 +143,7 @@ TEST(BasicProgram, TheMessageStandsOnARowOfItsOwnOfATextScreen) {
 
 TEST(BasicProgram, AProgramWithATrapCatchesTheError) {
   runtime_test::Bench bench;
-  bench.machine.programs().Add("trap", runtime::ProgramFactoryFor<TrappingProgram>("trap"),
-                               "TRAP.EXE");
+  bench.machine.programs().Add("trap", runtime::ProgramFactoryFor<TrappingProgram>());
   runtime::Console(bench.machine).Cls();
   const pc::ExitStatus status = bench.machine.RunBuiltin("trap", "");
   EXPECT_EQ(status.runtime_error, 0);
@@ -181,8 +178,7 @@ TEST(BasicProgram, ARestartClosesTheOpenFiles) {
   pc::Settings settings;
   ASSERT_FALSE(settings.Set("drive.C", c.path()));
   runtime_test::Bench bench(settings);
-  bench.machine.programs().Add("filer", runtime::ProgramFactoryFor<FileRestartProgram>("filer"),
-                               "FILER.EXE");
+  bench.machine.programs().Add("filer", runtime::ProgramFactoryFor<FileRestartProgram>());
   bench.machine.RunBuiltin("filer", "");
   EXPECT_EQ(g_file_starts, 2);
   EXPECT_FALSE(g_open_after_restart);

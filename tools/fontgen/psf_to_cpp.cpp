@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "apps/equations/eqdrill/drill_equations.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::eqdrill {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::eqsolve {
 

@@ -5,9 +5,9 @@
 
 #include "apps/equations/eqtutor/answer_forms.h"
 #include "apps/equations/eqtutor/tutor_texts.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::eqtutor {
 

@@ -1,6 +1,6 @@
 #include "apps/equations/eqtutor/tutor_texts.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::eqtutor {
 

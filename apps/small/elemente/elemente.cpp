@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::elemente {
 

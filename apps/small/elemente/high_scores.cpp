@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "apps/small/elemente/elemente.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::elemente {
 

@@ -5,11 +5,11 @@
 
 #include "apps/small/fundquiz/grade_scale.h"
 #include "lib/dialog/pick_list.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::fundquiz {
 

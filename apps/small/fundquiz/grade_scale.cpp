@@ -1,6 +1,6 @@
 #include "apps/small/fundquiz/grade_scale.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::fundquiz {
 

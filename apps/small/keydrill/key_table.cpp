@@ -1,6 +1,6 @@
 #include "apps/small/keydrill/key_table.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::keydrill {
 

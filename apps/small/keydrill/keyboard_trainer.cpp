@@ -2,9 +2,9 @@
 
 #include "lib/system/system_helpers.h"
 #include "lib/system/text_screen.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::keydrill {
 

@@ -1,9 +1,9 @@
 #include "apps/small/korvin/element_name_game.h"
 
 #include "apps/small/shared/clock_wait.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
+#include "text/cp437.h"
 
 namespace apps::korvin {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "pc/text/cp437.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::masscalc {
 

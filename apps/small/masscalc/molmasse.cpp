@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "apps/small/masscalc/masscalc.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
+#include "text/cp437.h"
 
 namespace apps::masscalc {
 

@@ -1,10 +1,10 @@
 #include "apps/small/massquiz/molar_mass_quiz.h"
 
 #include "apps/small/shared/clock_wait.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::massquiz {
 

@@ -2,12 +2,12 @@
 
 #include "lib/system/number_picture.h"
 #include "lib/system/system_helpers.h"
-#include "pc/text/cp437.h"
 #include "runtime/errors.h"
 #include "runtime/graphics/graphics.h"
 #include "runtime/numbers.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::ptable {
 

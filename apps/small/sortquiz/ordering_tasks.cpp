@@ -1,6 +1,6 @@
 #include "apps/small/sortquiz/ordering_tasks.h"
 
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace apps::sortquiz {
 

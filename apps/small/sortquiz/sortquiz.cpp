@@ -1,9 +1,9 @@
 #include "apps/small/sortquiz/sortquiz.h"
 
 #include "lib/system/display_detection.h"
-#include "pc/text/cp437.h"
 #include "runtime/numbers.h"
 #include "runtime/text.h"
+#include "text/cp437.h"
 
 namespace apps::sortquiz {
 

@@ -7,8 +7,8 @@
 #include "host/headless/key_script.h"
 #include "lib/system/library.h"
 #include "lib/system/mouse.h"
-#include "pc/text/cp437.h"
 #include "runtime/program.h"
+#include "text/cp437.h"
 
 namespace dialog::testing {
 
@@ -80,7 +80,7 @@ ToolkitSession::~ToolkitSession() {
 void ToolkitSession::Run(const std::function<void(Toolkit&)>& body) {
   base_tick_ = std::floor(machine_->TicksNow());  // tick numbers count whole BIOS ticks
   try {
-    status_ = runtime::RunProgram(*machine_, "toolkit-test", "", [&](runtime::Runtime& rt) {
+    status_ = runtime::RunProgram(*machine_, "", [&](runtime::Runtime& rt) {
       sys::Library lib(rt.machine);
       Toolkit tk(lib, rt);
       std::int16_t present = 0;

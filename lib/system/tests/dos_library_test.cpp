@@ -343,55 +343,49 @@ TEST(ProgramExec, RunProgramGivesMemoryBackAndReturnsTheStatus) {
   std::string child_tail;
   std::uint32_t free_in_child = 0;
   pc::ExitStatus child_status;
-  m.programs().Add(
-      "child",
-      [&] {
-        return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string& tail) {
-          child_tail = tail;
-          // The command tail in the PSP: length byte, characters, carriage return.
-          pc::Memory& mem = mm.memory();
-          const std::uint16_t psp = mm.Attachment<pc::Dos>()->current_psp();
-          const std::uint8_t n = mem.Read8(psp, 0x80);
-          EXPECT_EQ(n, tail.size());
-          EXPECT_EQ(mem.Read8(psp, static_cast<std::uint16_t>(0x81 + n)), 0x0D);
-          free_in_child = mm.Attachment<pc::Dos>()->FreeMemoryBytes();
-          return child_status;
-        });
-      },
-      "CHILD.EXE");
+  m.programs().Add("child", [&] {
+    return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string& tail) {
+      child_tail = tail;
+      // The command tail in the PSP: length byte, characters, carriage return.
+      pc::Memory& mem = mm.memory();
+      const std::uint16_t psp = mm.Attachment<pc::Dos>()->current_psp();
+      const std::uint8_t n = mem.Read8(psp, 0x80);
+      EXPECT_EQ(n, tail.size());
+      EXPECT_EQ(mem.Read8(psp, static_cast<std::uint16_t>(0x81 + n)), 0x0D);
+      free_in_child = mm.Attachment<pc::Dos>()->FreeMemoryBytes();
+      return child_status;
+    });
+  });
   pc.c.Write("LHA.EXE", pc::ProgramRegistry::ProgramFileText("child"));
   std::vector<std::function<void(Library&)>> checks;
   std::uint32_t free_before = 0, free_after = 0;
-  m.programs().Add(
-      "installer",
-      [&] {
-        return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string&) {
-          Library lib(mm);
-          pc::Dos& dos = *mm.Attachment<pc::Dos>();
-          const std::uint32_t vector = mm.Vector(0x24);
-          free_before = dos.FreeMemoryBytes();
-          EXPECT_EQ(RunProgram(lib, "C:\\LHA.EXE", std::string(200, 't')), 0);
-          EXPECT_EQ(child_tail, std::string(126, 't'));
-          EXPECT_EQ(DosError(lib), 0);
-          free_after = dos.FreeMemoryBytes();
-          EXPECT_EQ(mm.Vector(0x24), vector);
-          EXPECT_EQ(RunProgram(lib, "C:\\LHA.EXE", ""), 0);
-          EXPECT_EQ(child_tail, "");
-          child_status.code = 3;
-          EXPECT_EQ(RunProgram(lib, "LHA.EXE", "e A:TBX.LZH D:\\TBX\\"), 3);
-          EXPECT_EQ(child_tail, "e A:TBX.LZH D:\\TBX\\");
-          child_status.kind = pc::ExitKind::kBreak;
-          EXPECT_EQ(RunProgram(lib, "LHA.EXE", ""), 0x103);
-          EXPECT_EQ(RunProgram(lib, "C:\\NONE.EXE", ""), 2);
-          EXPECT_EQ(DosError(lib), -1);
-          EXPECT_EQ(WhichError(lib), 53);
-          EXPECT_EQ(RunProgram(lib, "", ""), 19);
-          EXPECT_EQ(WhichError(lib), 64);
-          EXPECT_EQ(dos.FreeMemoryBytes(), free_before);
-          return pc::ExitStatus{};
-        });
-      },
-      "INSTALL.EXE");
+  m.programs().Add("installer", [&] {
+    return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string&) {
+      Library lib(mm);
+      pc::Dos& dos = *mm.Attachment<pc::Dos>();
+      const std::uint32_t vector = mm.Vector(0x24);
+      free_before = dos.FreeMemoryBytes();
+      EXPECT_EQ(RunProgram(lib, "C:\\LHA.EXE", std::string(200, 't')), 0);
+      EXPECT_EQ(child_tail, std::string(126, 't'));
+      EXPECT_EQ(DosError(lib), 0);
+      free_after = dos.FreeMemoryBytes();
+      EXPECT_EQ(mm.Vector(0x24), vector);
+      EXPECT_EQ(RunProgram(lib, "C:\\LHA.EXE", ""), 0);
+      EXPECT_EQ(child_tail, "");
+      child_status.code = 3;
+      EXPECT_EQ(RunProgram(lib, "LHA.EXE", "e A:TBX.LZH D:\\TBX\\"), 3);
+      EXPECT_EQ(child_tail, "e A:TBX.LZH D:\\TBX\\");
+      child_status.kind = pc::ExitKind::kBreak;
+      EXPECT_EQ(RunProgram(lib, "LHA.EXE", ""), 0x103);
+      EXPECT_EQ(RunProgram(lib, "C:\\NONE.EXE", ""), 2);
+      EXPECT_EQ(DosError(lib), -1);
+      EXPECT_EQ(WhichError(lib), 53);
+      EXPECT_EQ(RunProgram(lib, "", ""), 19);
+      EXPECT_EQ(WhichError(lib), 64);
+      EXPECT_EQ(dos.FreeMemoryBytes(), free_before);
+      return pc::ExitStatus{};
+    });
+  });
   pc.dos->RunTopLevel("installer", "");
   EXPECT_EQ(free_after, free_before);
   // While the child ran, the memory it took was missing from the free figure.
@@ -407,32 +401,26 @@ struct HaltAtPoll : pc::HostLink {
 TEST(ProgramExec, AChildHaltedAtAPollUnwindsThroughRunProgram) {
   DosLibrary pc;
   pc::Machine& m = *pc.machine;
-  m.programs().Add(
-      "child",
-      [] {
-        return std::make_unique<LambdaProgram>([](pc::Machine& mm, const std::string&) {
-          pc::Regs r;
-          for (;;) {
-            r.ax = 0x0100;
-            mm.Int(0x16, r);
-          }
-          return pc::ExitStatus{};
-        });
-      },
-      "CHILD.EXE");
+  m.programs().Add("child", [] {
+    return std::make_unique<LambdaProgram>([](pc::Machine& mm, const std::string&) {
+      pc::Regs r;
+      for (;;) {
+        r.ax = 0x0100;
+        mm.Int(0x16, r);
+      }
+      return pc::ExitStatus{};
+    });
+  });
   pc.c.Write("CHILD.EXE", pc::ProgramRegistry::ProgramFileText("child"));
   bool returned = false;
-  m.programs().Add(
-      "parent",
-      [&] {
-        return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string&) {
-          Library lib(mm);
-          RunProgram(lib, "C:\\CHILD.EXE", "");
-          returned = true;
-          return pc::ExitStatus{};
-        });
-      },
-      "PARENT.EXE");
+  m.programs().Add("parent", [&] {
+    return std::make_unique<LambdaProgram>([&](pc::Machine& mm, const std::string&) {
+      Library lib(mm);
+      RunProgram(lib, "C:\\CHILD.EXE", "");
+      returned = true;
+      return pc::ExitStatus{};
+    });
+  });
   HaltAtPoll host;
   m.SetHost(&host);
   EXPECT_THROW(pc.dos->RunTopLevel("parent", ""), pc::MachineHalt);

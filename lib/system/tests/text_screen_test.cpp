@@ -6,7 +6,7 @@
 
 #include "lib/system/display_detection.h"
 #include "lib/system/tests/test_machine.h"
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 using namespace pc::literals;
 

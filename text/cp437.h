@@ -1,5 +1,6 @@
-// Code page 437: the one table between the machine's bytes and Unicode. Screen dumps, the
-// terminal, the key-script parser and the compile-time text literals all go through it.
+// Code page 437: the one table between the PC's bytes and Unicode. Screen dumps, the
+// terminal, the key-script parser and the compile-time text literals all go through it. It
+// needs nothing of the machine, so every layer uses it; its names keep the PC's namespace.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "pc/text/cp437.h"
+#include "text/cp437.h"
 
 namespace pc::cp437 {
 

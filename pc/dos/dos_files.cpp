@@ -1,0 +1,327 @@
+// DOS files: handles on host files, reads, writes, seeks, creation, deletion and renames.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+#include "pc/costs.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/dos_internal.h"
+#include "pc/dos/names.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+using namespace dos;
+
+// --- Files -------------------------------------------------------------------------------------
+
+std::uint16_t Dos::NewHandle(std::shared_ptr<OpenFile> file, std::uint16_t& handle) {
+  for (std::size_t h = 0; h < handles_.size(); ++h) {
+    if (!handles_[h]) {
+      file->owner = static_cast<int>(processes_.size());
+      handles_[h] = std::move(file);
+      handle = static_cast<std::uint16_t>(h);
+      return Succeed();
+    }
+  }
+  return Fail(kTooManyOpenFiles);
+}
+
+std::uint16_t Dos::Open(std::string_view path, std::uint8_t mode, std::uint16_t& handle) {
+  Charge();
+  handle = 0;
+  const std::uint8_t access = mode & 7;
+  if (access > kOpenReadWrite) return Fail(kInvalidAccess);
+  Resolved r;
+  if (auto err = Resolve(path, r)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (r.device >= 0) {
+    auto f = std::make_shared<OpenFile>();
+    f->device = r.device;
+    f->mode = access;
+    return NewHandle(f, handle);
+  }
+  if (!r.exists) return Fail(kFileNotFound);
+  if (r.is_directory) return Fail(kAccessDenied);
+  if (access != kOpenRead && (HostAttributes(r.host_path, false) & kReadOnly))
+    return Fail(kAccessDenied);
+  // A write-protected disk opens for writing; the write itself is refused.
+  const bool host_write = access != kOpenRead && !drive(r.drive)->write_protected();
+  int fd = ::open(r.host_path.c_str(), (host_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return Fail(kAccessDenied);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail(kAccessDenied);
+  }
+  auto f = std::make_shared<OpenFile>();
+  f->fd = fd;
+  f->drive = r.drive;
+  f->host_path = r.host_path;
+  f->mode = access;
+  if (auto err = NewHandle(f, handle)) return err;
+  return Succeed();
+}
+
+std::uint16_t Dos::CreateFile(std::string_view path, std::uint8_t attributes, bool must_be_new,
+                              std::uint16_t& handle) {
+  Charge();
+  handle = 0;
+  Resolved r;
+  if (auto err = Resolve(path, r)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (r.device >= 0) {
+    auto f = std::make_shared<OpenFile>();
+    f->device = r.device;
+    f->mode = kOpenReadWrite;
+    return NewHandle(f, handle);
+  }
+  if (r.exists && must_be_new) return Fail(kFileExists);
+  if (r.is_directory) return Fail(kAccessDenied);
+  if (r.exists && (HostAttributes(r.host_path, false) & kReadOnly)) return Fail(kAccessDenied);
+  if (auto err = CheckWritable(r.drive)) return err;
+  Drive* d = drive(r.drive);
+  if (!r.exists && r.dos_dir.empty() && CountRootEntries(r.drive) >= RootCapacity(d->kind()))
+    return Fail(kAccessDenied);
+  if (std::count_if(handles_.begin(), handles_.end(), [](auto& h) { return !h; }) == 0)
+    return Fail(kTooManyOpenFiles);
+  std::uint64_t old_size = 0;
+  if (r.exists) {
+    struct stat st;
+    if (::stat(r.host_path.c_str(), &st) == 0) old_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  KeepDirTime keep(r.host_dir);
+  int fd = ::open(r.host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0 && r.exists) fd = ::open(r.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return Fail(kAccessDenied);
+  d->Allocate(-static_cast<std::int64_t>(d->ClustersFor(old_size)));
+  auto f = std::make_shared<OpenFile>();
+  f->fd = fd;
+  f->drive = r.drive;
+  f->host_path = r.host_path;
+  f->mode = kOpenReadWrite;
+  f->written = true;
+  attributes_[r.host_path] = (attributes & (kHidden | kSystem)) | kArchive;
+  if (attributes & kReadOnly) SetHostReadOnly(r.host_path, true);
+  return NewHandle(f, handle);
+}
+
+std::uint16_t Dos::Create(std::string_view path, std::uint8_t attributes, std::uint16_t& handle) {
+  return CreateFile(path, attributes, false, handle);
+}
+
+std::uint16_t Dos::CreateNew(std::string_view path, std::uint8_t attributes,
+                             std::uint16_t& handle) {
+  return CreateFile(path, attributes, true, handle);
+}
+
+Dos::OpenFile* Dos::Handle(std::uint16_t handle) {
+  return handle < handles_.size() ? handles_[handle].get() : nullptr;
+}
+
+void Dos::FinishFile(OpenFile& f) {
+  if (f.fd < 0) return;
+  if (f.stamp || f.written) {
+    std::int64_t epoch = f.stamp ? DosStampToEpoch(f.stamp->first, f.stamp->second) : NowEpoch();
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(epoch);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::futimens(f.fd, times);
+  }
+  ::close(f.fd);
+  f.fd = -1;
+}
+
+std::uint16_t Dos::Close(std::uint16_t handle) {
+  Charge();
+  if (!Handle(handle)) return Fail(kInvalidHandle);
+  if (handles_[handle].use_count() == 1) FinishFile(*handles_[handle]);
+  handles_[handle].reset();
+  return Succeed();
+}
+
+void Dos::CloseProcessFiles(int depth) {
+  for (std::size_t h = 5; h < handles_.size(); ++h) {
+    if (handles_[h] && handles_[h]->owner >= depth) {
+      if (handles_[h].use_count() == 1) FinishFile(*handles_[h]);
+      handles_[h].reset();
+    }
+  }
+}
+
+std::uint16_t Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer,
+                        std::uint16_t& count) {
+  Charge();
+  count = 0;
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (f->mode == kOpenWrite) return Fail(kAccessDenied);
+  if (f->device >= 0) return DeviceRead(f->device, buffer, count);
+  if (auto err = CheckReady(f->drive, false)) return err;
+  const std::size_t want = std::min<std::size_t>(buffer.size(), 0xFFFF);
+  ssize_t got = ::read(f->fd, buffer.data(), want);
+  if (got < 0) return Fail(kAccessDenied);
+  count = static_cast<std::uint16_t>(got);
+  machine_.Charge(cost::kFileParagraph * (count / 16));
+  return Succeed();
+}
+
+std::uint16_t Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> data,
+                         std::uint16_t& count) {
+  Charge();
+  count = 0;
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (f->mode == kOpenRead) return Fail(kAccessDenied);
+  if (f->device >= 0) return DeviceWrite(f->device, data, count);
+  if (auto err = CheckWritable(f->drive)) return err;
+  Drive* d = drive(f->drive);
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return Fail(kAccessDenied);
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0) return Fail(kAccessDenied);
+  const auto at = static_cast<std::uint64_t>(pos);
+  f->written = true;
+  const std::size_t n = std::min<std::size_t>(data.size(), 0xFFFF);
+  if (n == 0) {  // a write of nothing sets the file's size to the position
+    const std::int64_t delta =
+        std::int64_t(d->ClustersFor(at)) - std::int64_t(d->ClustersFor(size));
+    if (!d->Allocate(delta)) return Succeed();
+    if (::ftruncate(f->fd, pos) != 0) return Fail(kAccessDenied);
+    return Succeed();
+  }
+  // Only what fits into the free clusters is written; the short count tells the disk is full.
+  const std::uint64_t have = d->ClustersFor(size);
+  const std::uint64_t free_bytes_end = (have + d->free_clusters()) * d->cluster_bytes();
+  std::size_t fit = n;
+  if (at + n > free_bytes_end) fit = at >= free_bytes_end ? 0 : free_bytes_end - at;
+  if (fit == 0) return Succeed();
+  const std::uint64_t new_size = std::max<std::uint64_t>(size, at + fit);
+  d->Allocate(std::int64_t(d->ClustersFor(new_size)) - std::int64_t(have));
+  ssize_t put = ::write(f->fd, data.data(), fit);
+  if (put < 0) return Fail(kAccessDenied);
+  count = static_cast<std::uint16_t>(put);
+  machine_.Charge(cost::kFileParagraph * (count / 16));
+  return Succeed();
+}
+
+std::uint16_t Dos::Seek(std::uint16_t handle, std::int32_t offset, std::uint8_t origin,
+                        std::uint32_t& position) {
+  Charge();
+  position = 0;
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (origin > kSeekEnd) return Fail(kInvalidFunction);
+  if (f->device >= 0) return Succeed();
+  const int whence = origin == kSeekStart ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR : SEEK_END;
+  const off_t base = ::lseek(f->fd, 0, whence);
+  if (base < 0 || base + offset < 0) return Fail(kInvalidFunction);
+  const off_t to = ::lseek(f->fd, base + offset, SEEK_SET);
+  position = static_cast<std::uint32_t>(to);
+  return Succeed();
+}
+
+std::uint16_t Dos::Duplicate(std::uint16_t handle, std::uint16_t& copy) {
+  Charge();
+  copy = 0;
+  if (!Handle(handle)) return Fail(kInvalidHandle);
+  for (std::size_t h = 0; h < handles_.size(); ++h) {
+    if (!handles_[h]) {
+      handles_[h] = handles_[handle];
+      copy = static_cast<std::uint16_t>(h);
+      return Succeed();
+    }
+  }
+  return Fail(kTooManyOpenFiles);
+}
+
+std::uint16_t Dos::Delete(std::string_view path) {
+  Charge();
+  Resolved r;
+  if (auto err = Resolve(path, r)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (r.device >= 0) return Fail(kAccessDenied);
+  if (!r.exists) return Fail(kFileNotFound);
+  if (r.is_directory) return Fail(kAccessDenied);
+  if (HostAttributes(r.host_path, false) & kReadOnly) return Fail(kAccessDenied);
+  if (auto err = CheckWritable(r.drive)) return err;
+  struct stat st;
+  std::uint64_t size = ::stat(r.host_path.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
+  KeepDirTime keep(r.host_dir);
+  if (::unlink(r.host_path.c_str()) != 0) return Fail(kAccessDenied);
+  drive(r.drive)->Allocate(-static_cast<std::int64_t>(drive(r.drive)->ClustersFor(size)));
+  attributes_.erase(r.host_path);
+  return Succeed();
+}
+
+std::uint16_t Dos::Rename(std::string_view from, std::string_view to) {
+  Charge();
+  Resolved a, b;
+  if (auto err = Resolve(from, a)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (auto err = Resolve(to, b)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
+  if (a.device >= 0 || b.device >= 0) return Fail(kAccessDenied);
+  if (!a.exists || a.is_root) return Fail(kFileNotFound);
+  if (a.drive != b.drive) return Fail(kNotSameDevice);
+  if (b.exists) return Fail(kAccessDenied);
+  if (a.is_directory && a.host_dir != b.host_dir) return Fail(kAccessDenied);
+  if (auto err = CheckWritable(a.drive)) return err;
+  KeepDirTime keep_from(a.host_dir), keep_to(b.host_dir);
+  if (::rename(a.host_path.c_str(), b.host_path.c_str()) != 0) return Fail(kAccessDenied);
+  if (auto it = attributes_.find(a.host_path); it != attributes_.end()) {
+    attributes_[b.host_path] = it->second;
+    attributes_.erase(a.host_path);
+  }
+  return Succeed();
+}
+
+std::uint16_t Dos::GetFileTime(std::uint16_t handle, std::uint16_t& time, std::uint16_t& date) {
+  Charge();
+  time = date = 0;
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (f->device >= 0) {
+    EpochToDosStamp(NowEpoch(), time, date);
+    return Succeed();
+  }
+  if (f->stamp) {
+    time = f->stamp->first;
+    date = f->stamp->second;
+    return Succeed();
+  }
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return Fail(kAccessDenied);
+  EpochToDosStamp(st.st_mtime, time, date);
+  return Succeed();
+}
+
+std::uint16_t Dos::SetFileTime(std::uint16_t handle, std::uint16_t time, std::uint16_t date) {
+  Charge();
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (f->device < 0) f->stamp = std::make_pair(time, date);  // given to the file when it closes
+  return Succeed();
+}
+
+std::uint16_t Dos::DeviceInfo(std::uint16_t handle, std::uint16_t& info) {
+  Charge();
+  info = 0;
+  OpenFile* f = Handle(handle);
+  if (!f) return Fail(kInvalidHandle);
+  if (f->device >= 0) {
+    info = 0x80C0;
+    if (f->device == kDeviceCon) info |= 0x03;  // standard input and output
+    if (f->device == kDeviceNul) info |= 0x04;
+  } else {
+    info = static_cast<std::uint16_t>(f->drive & 0x3F);
+  }
+  return Succeed();
+}
+
+}  // namespace pc
