@@ -64,11 +64,9 @@ class PrintoutFolder : public ::testing::Test {
     if (!output.empty()) EXPECT_FALSE(options.settings.Set("printer1.output", output));
     host::SessionHooks hooks;
     hooks.before_run = [](pc::Machine& m) {
-      m.programs().Add(
-          "prints-a-page", [] { return std::make_unique<Prints>("Seite 1\r\n\x0c\r\n"); },
-          "PAGE.EXE");
-      m.programs().Add(
-          "prints-a-line", [] { return std::make_unique<Prints>("Zeile\r\n"); }, "LINE.EXE");
+      m.programs().Add("prints-a-page",
+                       [] { return std::make_unique<Prints>("Seite 1\r\n\x0c\r\n"); });
+      m.programs().Add("prints-a-line", [] { return std::make_unique<Prints>("Zeile\r\n"); });
     };
     return host::RunSession(options, hooks);
   }

@@ -128,10 +128,9 @@ TEST(BasicProgram, TheMessageStandsOnARowOfItsOwnOfATextScreen) {
     settings.Set("hercules_driver", "1");
     runtime_test::Bench bench(settings);
     auto& programs = bench.machine.programs();
-    programs.Add("text", runtime::ProgramFactoryFor<ScreenFailingProgram<0>>("text"), "T.EXE");
-    programs.Add("cga-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<2>>("c"), "C.EXE");
-    programs.Add("hercules-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<3>>("h"),
-                 "H.EXE");
+    programs.Add("text", runtime::ProgramFactoryFor<ScreenFailingProgram<0>>());
+    programs.Add("cga-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<2>>());
+    programs.Add("hercules-picture", runtime::ProgramFactoryFor<ScreenFailingProgram<3>>());
     runtime::Console(bench.machine).Cls();
     const pc::ExitStatus status = bench.machine.RunBuiltin(c.program, "");
     EXPECT_EQ(status.runtime_error, 70);
