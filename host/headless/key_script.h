@@ -11,8 +11,8 @@ namespace host {
 
 struct ScriptStep {
   enum class Kind {
-    kKey,      // key: a key word for the BIOS ring
-    kWait,     // ticks
+    kKey,   // key: a key word for the BIOS ring
+    kWait,  // ticks
     kAltDown,
     kAltUp,
     kMouseTo,  // row, col
@@ -21,6 +21,7 @@ struct ScriptStep {
   };
   Kind kind = Kind::kKey;
   std::uint16_t key = 0;
+  bool alt = false;  // an Alt combination: Alt is held for the key
   int ticks = 0;
   int row = 0, col = 0;
   int button = 0;

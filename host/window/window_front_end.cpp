@@ -224,7 +224,7 @@ class WindowDevice : public FrontEndDevice {
         // does so for Alt combinations): that text is not typed.
         suppress_text_ = false;
         if (auto word = WindowKeyDown(key)) {
-          machine.keyboard().Push(*word);
+          keys().Push(*word, (key.mod & KMOD_LALT) != 0);
           suppress_text_ = true;
         }
         return true;
@@ -234,7 +234,7 @@ class WindowDevice : public FrontEndDevice {
           suppress_text_ = false;
           return false;
         }
-        for (std::uint16_t word : WindowTextInput(ev.text.text)) machine.keyboard().Push(word);
+        for (std::uint16_t word : WindowTextInput(ev.text.text)) keys().Push(word);
         return true;
       case SDL_MOUSEMOTION:
         return MovePointer(machine, ev.motion.x, ev.motion.y);
@@ -246,7 +246,7 @@ class WindowDevice : public FrontEndDevice {
                            : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                            : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
-        if (pointer && button >= 0) pointer->SetButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        if (pointer && button >= 0) buttons().Set(machine, button, ev.type == SDL_MOUSEBUTTONDOWN);
         return true;
       }
       default:

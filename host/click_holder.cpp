@@ -1,0 +1,54 @@
+#include "host/click_holder.h"
+
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+void Send(pc::Machine& machine, int button, bool down) {
+  if (pc::PointerInput* pointer = machine.pointer_input()) pointer->SetButton(button, down);
+}
+}  // namespace
+
+bool ClickHolder::Seen(const pc::Machine& machine, const Press& p) const {
+  return p.reads >= 2 ||
+         (p.reads >= 1 && machine.clock().cycles() - p.at >= pc::VirtualClock::kCyclesPerTick);
+}
+
+void ClickHolder::Set(pc::Machine& machine, int button, bool down) {
+  if (button < 0 || button >= kButtons) return;
+  Press& p = presses_[button];
+  if (down) {
+    if (p.release_waiting) Send(machine, button, false);  // the click before ends here
+    p = Press{true, false, 0, machine.clock().cycles()};
+    Send(machine, button, true);
+    return;
+  }
+  if (!p.down) {
+    Send(machine, button, false);
+  } else if (Seen(machine, p)) {
+    Send(machine, button, false);
+    p = Press{};
+  } else {
+    p.release_waiting = true;
+  }
+}
+
+void ClickHolder::OnPoll(pc::Machine& machine, pc::PollKind kind) {
+  for (int b = 0; b < kButtons; ++b) {
+    Press& p = presses_[b];
+    if (p.release_waiting && Seen(machine, p)) {
+      Send(machine, b, false);
+      p = Press{};
+    }
+    if (p.down && kind == pc::PollKind::kMouse) ++p.reads;
+  }
+}
+
+bool ClickHolder::release_waiting() const {
+  for (const Press& p : presses_)
+    if (p.release_waiting) return true;
+  return false;
+}
+
+}  // namespace host
