@@ -11,8 +11,8 @@ void Send(pc::Machine& machine, int button, bool down) {
 }  // namespace
 
 bool ClickHolder::Seen(const pc::Machine& machine, const Press& p) const {
-  return p.reads >= 2 ||
-         (p.reads >= 1 && machine.clock().cycles() - p.at >= pc::VirtualClock::kCyclesPerTick);
+  if (p.reads >= 2) return true;
+  return p.reads >= 1 && (!p.short_click || machine.clock().cycles() - p.at >= short_);
 }
 
 void ClickHolder::Set(pc::Machine& machine, int button, bool down) {
@@ -20,10 +20,11 @@ void ClickHolder::Set(pc::Machine& machine, int button, bool down) {
   Press& p = presses_[button];
   if (down) {
     if (p.release_waiting) Send(machine, button, false);  // the click before ends here
-    p = Press{true, false, 0, machine.clock().cycles()};
+    p = Press{true, false, 0, machine.clock().cycles(), false};
     Send(machine, button, true);
     return;
   }
+  p.short_click = machine.clock().cycles() - p.at < short_;
   if (!p.down) {
     Send(machine, button, false);
   } else if (Seen(machine, p)) {

@@ -5,7 +5,9 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {
+// A script's click releases at once; a press held for a tick or more is a deliberate hold.
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps)
+    : steps_(std::move(steps)), buttons_(pc::VirtualClock::kCyclesPerTick) {
   AddStandardCommands(*this);
 }
 

@@ -67,9 +67,14 @@ class WindowDevice : public FrontEndDevice {
     if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
     if (machine.settings().GetBool("sound"))
-      audio_ = std::make_unique<SpeakerAudio>(machine.speaker());
+      audio_ = std::make_unique<SpeakerAudio>(machine.speaker(), [this, &machine] {
+        return host_ ? host_->WallTimeOf(machine.clock().cycles()) : Clock::now();
+      });
     return "";
   }
+
+  // Sound changes are timed by the host's pacing.
+  void SetHost(const InteractiveHost* host) { host_ = host; }
 
   void Close() {
     audio_.reset();
@@ -284,6 +289,7 @@ class WindowDevice : public FrontEndDevice {
   SDL_Texture* sharp_ = nullptr;
   std::pair<int, int> frame_size_, sharp_size_;
   std::unique_ptr<SpeakerAudio> audio_;
+  const InteractiveHost* host_ = nullptr;
   pc::Frame image_;
   WindowRect display_;
   int frame_w_ = 0, frame_h_ = 0;
@@ -304,15 +310,18 @@ std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>&
   WindowDevice device(options);
   if (std::string err = device.Open(machine); !err.empty()) return err;
   InteractiveHost host(device);
+  device.SetHost(&host);
   machine.SetHost(&host);
   try {
     run();
   } catch (...) {
     machine.SetHost(nullptr);
+    device.SetHost(nullptr);
     throw;
   }
   host.PresentIfChanged(machine);
   machine.SetHost(nullptr);
+  device.SetHost(nullptr);
   return "";
 }
 
