@@ -189,4 +189,97 @@ TEST_F(WindowInput, ShortClicksOnAMenuTitleOpenItEveryTime) {
   EXPECT_EQ(opened, expected);
 }
 
+// Answers each key with two tones, 1000 Hz and then 500 Hz for 2 ticks each (as massquiz
+// greets a right answer), until it has had three keys; then lets the sound play out.
+class TwoTonesAKey : public pc::Program {
+ public:
+  pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
+    sys::Library lib(m);
+    for (int keys = 0; keys < 3;) {
+      m.Poll(pc::PollKind::kKeyboard);
+      const auto key = m.keyboard().Pop();
+      m.AfterPoll(!key);
+      if (!key) continue;
+      ++keys;
+      sys::Tone(lib, 1000, 2);
+      sys::Tone(lib, 500, 2);
+    }
+    m.WaitTicks(9);
+    return {};
+  }
+};
+
+// The tones of a mono stream of square waves, split where they fall silent for 3 ms or
+// change pitch (a half period over 0.75 ms or under): lengths in ms.
+std::vector<double> ToneLengths(const std::vector<float>& samples, int rate) {
+  std::vector<double> lengths;
+  const auto loud = [&](std::size_t k) { return std::fabs(samples[k]) > 0.05f; };
+  const std::size_t gap = std::size_t(rate) * 3 / 1000, slow = std::size_t(rate) * 3 / 4000;
+  std::size_t start = 0, last_loud = 0, last_flip = 0;
+  int pitch = -1;  // -1: silence, 0: high, 1: low
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    if (!loud(k)) {
+      if (pitch >= 0 && k - last_loud > gap) {
+        lengths.push_back(1000.0 * double(last_loud + 1 - start) / rate);
+        pitch = -1;
+      }
+      continue;
+    }
+    if (pitch < 0) {
+      start = last_flip = k;
+      pitch = 2;  // not known before the first half period
+    } else if ((samples[k] > 0) != (samples[last_loud] > 0)) {
+      const int now = k - last_flip > slow ? 1 : 0;
+      if (pitch != 2 && now != pitch) {
+        lengths.push_back(1000.0 * double(last_flip - start) / rate);
+        start = last_flip;
+      }
+      pitch = now;
+      last_flip = k;
+    }
+    last_loud = k;
+  }
+  if (pitch >= 0) lengths.push_back(1000.0 * double(last_loud + 1 - start) / rate);
+  return lengths;
+}
+
+TEST_F(WindowInput, TonesLastWhatTheProgramAskedForEvenWithKeysTypedAhead) {
+  const fs::path stream = dir_ / "sound.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", stream.c_str(), 1);
+  host::SessionOptions options = Options("twotones");
+  EXPECT_EQ(options.settings.Set("sound", "1"), std::nullopt);
+  host::SessionHooks hooks;
+  std::vector<double> logged;
+  hooks.before_run = [](pc::Machine& m) {
+    m.programs().Add(
+        "twotones", [] { return std::make_unique<TwoTonesAKey>(); }, "TWOTONES.EXE");
+  };
+  hooks.after_run = [&](pc::Machine& m) {
+    for (const pc::ToneEvent& t : m.speaker().tones())
+      logged.push_back(1000.0 * t.length_ticks / pc::VirtualClock::kTicksPerSecond);
+  };
+  bool sent = false;
+  on_present_ = [&](pc::Machine&) {
+    if (sent) return;
+    sent = true;
+    Type("xyz");  // three keys at once: the second and third wait while the tones sound
+  };
+  const host::SessionResult result = host::RunSession(options, hooks);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(result.end_reason, "program ended") << result.error;
+  std::ifstream in(stream, std::ios::binary);
+  std::vector<float> samples;
+  for (float f; in.read(reinterpret_cast<char*>(&f), sizeof f);) samples.push_back(f);
+  ASSERT_FALSE(samples.empty()) << "no sound written";
+  ASSERT_EQ(logged.size(), 6u);
+  // Each tone as long as logged (the logged first tone of a key is 2 ticks or less, as the
+  // key comes within a tick), to within the 2 ms ramps.
+  const std::vector<double> heard = ToneLengths(samples, 48000);
+  ASSERT_EQ(heard.size(), logged.size()) << ::testing::PrintToString(heard);
+  for (std::size_t t = 0; t < heard.size(); ++t)
+    EXPECT_NEAR(heard[t], logged[t], 3.0) << "tone " << t;
+  for (std::size_t t = 1; t < logged.size(); t += 2) EXPECT_NEAR(logged[t], 109.9, 0.5);
+}
+
 }  // namespace

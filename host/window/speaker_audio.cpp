@@ -73,9 +73,14 @@ void SpeakerAudio::Timeline::Fill(float* out, int count, int rate, int lead,
         have_reference_ ? std::chrono::duration<double>(change.at - reference_at_).count() : 0;
     // After a silence of a while (or at the start) a change starts afresh a little ahead;
     // otherwise it keeps its distance from the change before, unless that lies in the past.
-    std::int64_t sample = static_cast<std::int64_t>(first) + lead;
-    if (have_reference_ && (on_ || since < 0.5))
-      sample = static_cast<std::int64_t>(reference_sample_) + std::llround(since * rate);
+    if (!have_reference_ || (!on_ && since >= 0.5)) {
+      have_reference_ = true;
+      reference_at_ = change.at;
+      reference_sample_ = first + static_cast<std::uint64_t>(lead);
+    }
+    std::int64_t sample =
+        static_cast<std::int64_t>(reference_sample_) +
+        std::llround(std::chrono::duration<double>(change.at - reference_at_).count() * rate);
     sample = std::max(sample, static_cast<std::int64_t>(at));
     if (sample >= static_cast<std::int64_t>(end)) break;
     const auto s = static_cast<std::uint64_t>(sample);
@@ -83,7 +88,6 @@ void SpeakerAudio::Timeline::Fill(float* out, int count, int rate, int lead,
     at = s;
     on_ = change.on;
     frequency_ = change.frequency;
-    have_reference_ = true;
     reference_at_ = change.at;
     reference_sample_ = s;
   }
