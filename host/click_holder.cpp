@@ -19,7 +19,13 @@ void ClickHolder::Set(pc::Machine& machine, int button, bool down) {
   if (button < 0 || button >= kButtons) return;
   Press& p = presses_[button];
   if (down) {
-    if (p.release_waiting) Send(machine, button, false);  // the click before ends here
+    // A click still held ends here, of this button or another (the right click of a
+    // right-then-left gesture is over when the left press comes).
+    for (int b = 0; b < kButtons; ++b)
+      if (presses_[b].release_waiting) {
+        Send(machine, b, false);
+        presses_[b] = Press{};
+      }
     p = Press{true, false, 0, machine.clock().cycles(), false};
     Send(machine, button, true);
     return;
