@@ -11,23 +11,24 @@ HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps)
   AddStandardCommands(*this);
 }
 
+bool HeadlessHost::FeedKey(pc::Machine& machine, pc::PollKind kind) {
+  if (!keys_.Feed(machine, kind)) return false;
+  key_deadline_ =
+      machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
+  return true;
+}
+
 void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
   const bool input_poll = kind != pc::PollKind::kClock;
   // A key goes ahead of every later step, and the program gets a poll to see each change.
-  if (keys_.Feed(machine, kind)) {
-    key_deadline_ =
-        machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
-    return;
-  }
-  if (!keys_.idle()) return;
+  if (FeedKey(machine, kind) || !keys_.idle()) return;
   while (next_ < steps_.size()) {
     if (machine.clock().cycles() < wait_until_) return;
+    const ScriptStep& step = steps_[next_];
     // After a pointer change the script waits until the program has looked at the mouse (or a
     // while has passed), so that a click's press is seen before its release, and the release
-    // before the next key.
-    const ScriptStep& step = steps_[next_];
-    // A release need not be seen before a move or the other button's press, only made (the
-    // left click of a right-then-left gesture follows at once).
+    // before the next key. A release need not be seen before a move or the other button's
+    // press, only made (the left click of a right-then-left gesture follows at once).
     auto other_press = [&](std::size_t i) {
       return i < steps_.size() && steps_[i].kind == ScriptStep::Kind::kButton && steps_[i].down &&
              steps_[i].button != released_button_;
@@ -40,9 +41,7 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
       case ScriptStep::Kind::kKey:
         keys_.Push(step.key, step.alt);
         ++next_;
-        if (keys_.Feed(machine, kind))
-          key_deadline_ =
-              machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
+        FeedKey(machine, kind);
         return;
       case ScriptStep::Kind::kWait:
         wait_until_ = machine.clock().CycleOfTick(machine.clock().ticks_elapsed() + step.ticks);

@@ -45,6 +45,8 @@ class HeadlessHost : public pc::HostLink {
 
  private:
   void Advance(pc::Machine& machine, pc::PollKind kind);
+  // Feeds the waiting key (or its Alt); true when the program got something to see.
+  bool FeedKey(pc::Machine& machine, pc::PollKind kind);
 
   std::vector<ScriptStep> steps_;
   TypeAhead keys_;
