@@ -23,7 +23,8 @@ class HostLink {
   virtual void OnPoll(Machine& machine, PollKind kind) = 0;
   // The program found nothing and did nothing since its last poll: virtual time is about to
   // jump to `until_cycle`. An interactive front end sleeps until then or until input arrives.
-  virtual void OnIdle(Machine& machine, std::uint64_t until_cycle) = 0;
+  // Returns the cycle time moves on to: `until_cycle`, or the moment input arrived.
+  virtual std::uint64_t OnIdle(Machine& machine, std::uint64_t until_cycle) = 0;
 };
 
 // Pointer input from a front end, in text cells of the current screen (1-based) or in the

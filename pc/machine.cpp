@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -262,8 +263,8 @@ void Machine::AfterPoll(bool found_nothing) {
   output_since_poll_ = false;
   video_changes_at_poll_ = memory_.video_changes();
   if (found_nothing && !busy) {
-    const std::uint64_t next = clock_.CycleOfTick(clock_.ticks_elapsed() + 1);
-    if (host_) host_->OnIdle(*this, next);
+    std::uint64_t next = clock_.CycleOfTick(clock_.ticks_elapsed() + 1);
+    if (host_) next = std::min(next, host_->OnIdle(*this, next));
     clock_.AdvanceTo(next);
     Charge(0);
   } else {

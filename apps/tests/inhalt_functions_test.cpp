@@ -767,3 +767,25 @@ TEST(InhaltManual, TheWorkingGroupsTextThenChapterZero) {
 }
 
 }  // namespace
+
+// A scripted click on an entry and an Alt combination in an open list are taken whatever
+// the keys before them, as a person's are.
+TEST(InhaltMenu, ClicksAndAltLettersInTheOpenListWhateverCameBefore) {
+  // The menu stands after about 30 ticks; row 9 of chapter 0's list is the keyboard trainer.
+  for (const char* before : {"", "{Right}{Left}", "{Down}{Up}"}) {
+    SCOPED_TRACE(before);
+    PackageRun run = RunPackage(
+        {{"keydrill", inhalt_test::Running("keydrill"), "{Ctrl+End}"}},
+        {.mailbox = 0x0202, .script = std::string("{wait 40}") + before + "{click left 9,5}"});
+    ExpectAllSteps(run);
+    ASSERT_GE(run.starts.size(), 2u);
+    EXPECT_EQ(run.starts[1].first, "keydrill");
+  }
+  for (const char* before : {"", "{Right}{Left}", "{Down}{Down}"}) {
+    SCOPED_TRACE(before);
+    PackageRun run = RunPackage(
+        {{"configuration", Shows("Unterprogramm zur Erkennung der Rechnerkonfiguration"), ""}},
+        {.mailbox = 0x0202, .script = std::string("{wait 40}") + before + "{Alt+K}"});
+    ExpectAllSteps(run);
+  }
+}

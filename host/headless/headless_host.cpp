@@ -5,25 +5,43 @@
 
 namespace host {
 
-HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {
+// A script's click releases at once; a press held for a tick or more is a deliberate hold.
+HeadlessHost::HeadlessHost(std::vector<ScriptStep> steps)
+    : steps_(std::move(steps)), buttons_(pc::VirtualClock::kCyclesPerTick) {
   AddStandardCommands(*this);
+}
+
+bool HeadlessHost::FeedKey(pc::Machine& machine, pc::PollKind kind) {
+  if (!keys_.Feed(machine, kind)) return false;
+  key_deadline_ =
+      machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
+  return true;
 }
 
 void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
   const bool input_poll = kind != pc::PollKind::kClock;
+  // A key goes ahead of every later step, and the program gets a poll to see each change.
+  if (FeedKey(machine, kind) || !keys_.idle()) return;
   while (next_ < steps_.size()) {
     if (machine.clock().cycles() < wait_until_) return;
+    const ScriptStep& step = steps_[next_];
     // After a pointer change the script waits until the program has looked at the mouse (or a
     // while has passed), so that a click's press is seen before its release, and the release
-    // before the next key.
-    if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_) return;
-    const ScriptStep& step = steps_[next_];
+    // before the next key. A release need not be seen before a move or the other button's
+    // press, only made (the left click of a right-then-left gesture follows at once).
+    auto other_press = [&](std::size_t i) {
+      return i < steps_.size() && steps_[i].kind == ScriptStep::Kind::kButton && steps_[i].down &&
+             steps_[i].button != released_button_;
+    };
+    const bool goes_on =
+        released_button_ >= 0 && !buttons_.release_waiting() &&
+        (other_press(next_) || (step.kind == ScriptStep::Kind::kMouseTo && other_press(next_ + 1)));
+    if (pointer_unseen_ && machine.clock().cycles() < pointer_deadline_ && !goes_on) return;
     switch (step.kind) {
       case ScriptStep::Kind::kKey:
-        // A key enters the ring when the program next finds it empty.
-        if (!input_poll || !machine.keyboard().Empty()) return;
-        machine.keyboard().Push(step.key);
+        keys_.Push(step.key, step.alt);
         ++next_;
+        FeedKey(machine, kind);
         return;
       case ScriptStep::Kind::kWait:
         wait_until_ = machine.clock().CycleOfTick(machine.clock().ticks_elapsed() + step.ticks);
@@ -36,15 +54,20 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
         return;  // the program gets a poll to see the change
       case ScriptStep::Kind::kMouseTo:
       case ScriptStep::Kind::kButton:
-        if (!input_poll) return;
+        if (!input_poll || !machine.keyboard().Empty()) return;
+        // After a key the program reads it and looks at the keyboard again before the mouse
+        // changes, as a hand goes from the keys to the mouse (unless it never looks there).
+        if (kind != pc::PollKind::kKeyboard && machine.clock().cycles() < key_deadline_) return;
         if (pc::PointerInput* pointer = machine.pointer_input()) {
           pointer_unseen_ = true;
           pointer_deadline_ =
               machine.clock().cycles() + kPointerPatienceTicks * pc::VirtualClock::kCyclesPerTick;
           if (step.kind == ScriptStep::Kind::kMouseTo) {
+            if (!goes_on) released_button_ = -1;
             pointer->MoveToCell(step.row, step.col);
           } else {
-            pointer->SetButton(step.button, step.down);
+            buttons_.Set(machine, step.button, step.down);
+            released_button_ = step.down ? -1 : step.button;
           }
         }
         ++next_;
@@ -63,7 +86,9 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
 
 void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
   // The program looked at the mouse after the previous poll if that one was a mouse poll.
-  if (last_poll_was_mouse_) pointer_unseen_ = false;
+  if (last_poll_was_mouse_ && !release_waited_) pointer_unseen_ = false;
+  buttons_.OnPoll(machine, kind);
+  release_waited_ = buttons_.release_waiting();
   last_poll_was_mouse_ = kind == pc::PollKind::kMouse;
   if (poll_observer_) poll_observer_(machine, kind);
   Advance(machine, kind);
@@ -88,7 +113,9 @@ void HeadlessHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
   }
 }
 
-void HeadlessHost::OnIdle(pc::Machine&, std::uint64_t) {}
+std::uint64_t HeadlessHost::OnIdle(pc::Machine&, std::uint64_t until_cycle) {
+  return until_cycle;
+}
 
 void AddStandardCommands(HeadlessHost& host) {
   host.AddCommand("printer", [](pc::Machine& m, const std::vector<std::string>& w) -> std::string {

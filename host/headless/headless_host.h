@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/click_holder.h"
 #include "host/headless/key_script.h"
+#include "host/type_ahead.h"
 #include "pc/host_link.h"
 
 namespace host {
@@ -22,7 +24,7 @@ class HeadlessHost : public pc::HostLink {
   explicit HeadlessHost(std::vector<ScriptStep> steps);
 
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
-  void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
+  std::uint64_t OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
 
   void AddCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
@@ -31,7 +33,7 @@ class HeadlessHost : public pc::HostLink {
   void SetPollObserver(std::function<void(pc::Machine&, pc::PollKind)> observer) {
     poll_observer_ = std::move(observer);
   }
-  bool script_done() const { return next_ >= steps_.size(); }
+  bool script_done() const { return next_ >= steps_.size() && keys_.idle(); }
   // The first error a script command reported, if any.
   const std::string& error() const { return error_; }
 
@@ -43,8 +45,14 @@ class HeadlessHost : public pc::HostLink {
 
  private:
   void Advance(pc::Machine& machine, pc::PollKind kind);
+  // Feeds the waiting key (or its Alt); true when the program got something to see.
+  bool FeedKey(pc::Machine& machine, pc::PollKind kind);
 
   std::vector<ScriptStep> steps_;
+  TypeAhead keys_;
+  ClickHolder buttons_;
+  bool release_waited_ = false;  // at the last poll, a release waited for the program
+  int released_button_ = -1;     // the last button step released this button
   std::size_t next_ = 0;
   std::uint64_t wait_until_ = 0;
   std::optional<std::uint64_t> quiet_since_;
@@ -54,6 +62,7 @@ class HeadlessHost : public pc::HostLink {
   bool last_poll_was_mouse_ = false;
   bool pointer_unseen_ = false;  // the last pointer change has not been looked at yet
   std::uint64_t pointer_deadline_ = 0;
+  std::uint64_t key_deadline_ = 0;  // a pointer step waits for a keyboard look until then
 };
 
 // The built-in script commands ({printer N STATE}).

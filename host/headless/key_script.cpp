@@ -89,6 +89,7 @@ std::string ParseBraced(const std::string& body, std::vector<ScriptStep>& steps)
   if (rest.empty()) {
     if (auto key = NamedKey(head)) {
       step.key = *key;
+      step.alt = h.rfind("alt+", 0) == 0;
       steps.push_back(step);
       return "";
     }

@@ -21,6 +21,7 @@ struct ScriptStep {
   };
   Kind kind = Kind::kKey;
   std::uint16_t key = 0;
+  bool alt = false;  // an Alt combination: Alt is held for the key
   int ticks = 0;
   int row = 0, col = 0;
   int button = 0;

@@ -50,9 +50,11 @@ std::uint64_t PointerSignature(const pc::Machine& machine) {
   return h;
 }
 
-void RenderDisplay(pc::Machine& machine, const BlinkPhase& phase, bool nine_dot_cells,
-                   pc::Frame& frame) {
+namespace {
+void Render(pc::Machine& machine, const BlinkPhase& phase, bool nine_dot_cells, pc::Frame& frame,
+            const std::vector<std::uint8_t>* cells) {
   pc::RenderOptions options;
+  options.cells = cells;
   options.blink_on = phase.attribute_on;
   options.cursor_on = phase.cursor_on;
   options.nine_dot_cells = nine_dot_cells;
@@ -90,6 +92,71 @@ void RenderDisplay(pc::Machine& machine, const BlinkPhase& phase, bool nine_dot_
     for (int y = first; y <= last; ++y)
       for (int x = 0; x < cell_w; ++x) Invert(frame, view.col * cell_w + x, view.row * cell_h + y);
   }
+}
+}  // namespace
+
+void RenderDisplay(pc::Machine& machine, const BlinkPhase& phase, bool nine_dot_cells,
+                   pc::Frame& frame) {
+  Render(machine, phase, nine_dot_cells, frame, nullptr);
+}
+
+void DisplayRenderer::Render(pc::Machine& machine, const BlinkPhase& phase, bool nine_dot_cells,
+                             pc::Frame& frame) {
+  const pc::Video& video = machine.video();
+  const pc::ModeInfo& mode = video.mode();
+  if (!mode.text || machine.graphics().layout() != pc::GraphicsLayout::kNone) {
+    valid_ = false;
+    host::Render(machine, phase, nine_dot_cells, frame, nullptr);
+    return;
+  }
+  const pc::MouseDriver* driver = pc::MouseDriver::Of(machine);
+  const pc::PointerView view = driver ? driver->View() : pc::PointerView{};
+  const bool pointer =
+      view.visible && view.text_mode && view.row < mode.rows && view.col < mode.columns;
+  const int pointer_cell = pointer ? view.row * mode.columns + view.col : -1;
+  // What every cell depends on: a change of it draws the whole screen.
+  std::uint64_t global = 1469598103934665603ull;
+  auto mix = [&global](std::uint64_t x) { global = (global ^ x) * 1099511628211ull; };
+  const int page = video.active_page();
+  for (std::uint64_t v :
+       {std::uint64_t(mode.mode), std::uint64_t(mode.rows), std::uint64_t(mode.columns),
+        std::uint64_t(page), std::uint64_t(video.cursor_shape()),
+        std::uint64_t(video.blink_enabled()), std::uint64_t(nine_dot_cells),
+        std::uint64_t(video.cga_palette_register()), std::uint64_t(view.hardware_text_cursor),
+        std::uint64_t(view.screen_mask), std::uint64_t(view.cursor_mask),
+        std::uint64_t(frame.width), std::uint64_t(frame.height)})
+    mix(v);
+  for (std::uint8_t p : video.palette()) mix(p);
+  for (const auto& c : video.dac()) mix(std::uint64_t(c[0]) << 16 | c[1] << 8 | c[2]);
+  int cursor_row = -1, cursor_col = -1;
+  if (phase.cursor_on && !video.cursor_hidden()) video.CursorPosition(page, cursor_row, cursor_col);
+  const int cells = mode.rows * mode.columns;
+  const std::uint32_t base = pc::Memory::Linear(video.PageSegment(page), 0);
+  next_.resize(static_cast<std::size_t>(cells));
+  for (int i = 0; i < cells; ++i) {
+    std::uint16_t cell = static_cast<std::uint16_t>(
+        machine.memory().Raw(base + static_cast<std::uint32_t>(i * 2)) |
+        machine.memory().Raw(base + static_cast<std::uint32_t>(i * 2 + 1)) << 8);
+    const bool here = i == pointer_cell;
+    if (here && !view.hardware_text_cursor) cell = driver->OverlayCell(cell);
+    const bool blink_off = video.blink_enabled() && (cell & 0x8000) && !phase.attribute_on;
+    next_[static_cast<std::size_t>(i)] =
+        cell | (i == cursor_row * mode.columns + cursor_col) << 16 | blink_off << 17 | here << 18;
+  }
+  const bool full = !valid_ || global != global_ || keys_.size() != next_.size();
+  dirty_.assign(static_cast<std::size_t>(cells), 0);
+  bool any = full;
+  for (int i = 0; i < cells; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    // The hardware-cursor pointer inverts its cell after drawing: that cell is drawn afresh.
+    if (full || next_[k] != keys_[k] || (i == pointer_cell && view.hardware_text_cursor))
+      dirty_[k] = 1, any = true;
+  }
+  keys_.swap(next_);
+  global_ = global;
+  valid_ = true;
+  if (!any) return;
+  host::Render(machine, phase, nine_dot_cells, frame, full ? nullptr : &dirty_);
 }
 
 }  // namespace host

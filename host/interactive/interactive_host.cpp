@@ -74,6 +74,17 @@ InteractiveHost::Clock::time_point InteractiveHost::DueAt(std::uint64_t cycle) c
                             double(delta) / pc::VirtualClock::kCyclesPerSecond));
 }
 
+std::uint64_t InteractiveHost::CycleAt(Clock::time_point wall) const {
+  if (wall <= anchor_wall_) return anchor_cycle_;
+  return anchor_cycle_ +
+         static_cast<std::uint64_t>(std::chrono::duration<double>(wall - anchor_wall_).count() *
+                                    pc::VirtualClock::kCyclesPerSecond);
+}
+
+InteractiveHost::Clock::time_point InteractiveHost::WallTimeOf(std::uint64_t cycle) const {
+  return anchored_ ? DueAt(cycle) : device_.Now();
+}
+
 void InteractiveHost::Anchor(std::uint64_t cycle, Clock::time_point now) {
   anchor_cycle_ = cycle;
   anchor_wall_ = now;
@@ -97,23 +108,23 @@ void InteractiveHost::PresentIfChanged(pc::Machine& machine) {
   MaybePresent(machine, device_.Now(), true);
 }
 
-void InteractiveHost::SleepUntil(pc::Machine& machine, Clock::time_point target) {
+bool InteractiveHost::SleepUntil(pc::Machine& machine, Clock::time_point target) {
   for (;;) {
     const Clock::time_point now = device_.Now();
     const bool pending = MaybePresent(machine, now);
-    if (now >= target || machine.halt_requested()) return;
+    if (now >= target || machine.halt_requested()) return false;
     // Wake early only for a change that waits for its frame, or for the blink.
     Clock::time_point wake = target;
     if (pending) wake = std::min(wake, last_present_ + kFrame);
     if (device_.UsesBlinkPhase(machine)) wake = std::min(wake, NextBlinkChange(now));
     if (device_.Pump(machine, std::max(wake - now, Clock::duration::zero()))) {
       next_pump_ = device_.Now() + kPumpInterval;
-      return;
+      return true;
     }
   }
 }
 
-void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind) {
+void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
   Clock::time_point now = device_.Now();
   const std::uint64_t cycle = machine.clock().cycles();
   if (!anchored_) {
@@ -126,6 +137,12 @@ void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind) {
     now = device_.Now();
     next_pump_ = now + kPumpInterval;
   }
+  device_.buttons().OnPoll(machine, kind);
+  TypeAhead& keys = device_.keys();
+  keys.Feed(machine, kind);
+  // A front end that sets the shift flags from the host's keys must not let go of Alt while
+  // a key typed with it waits to be read.
+  if (keys.holding_alt()) machine.keyboard().SetShiftBit(pc::shift::kAlt, true);
   if (now - last_check_ >= kCheckInterval) {
     last_check_ = now;
     MaybePresent(machine, now);
@@ -133,16 +150,18 @@ void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind) {
   const Clock::time_point due = DueAt(cycle);
   if (now - due > kMaxLag) {
     Anchor(cycle, now);  // too slow to keep up: go on from here at wall pace
-  } else if (due > now + std::chrono::milliseconds(1) && machine.keyboard().Empty()) {
-    // Ahead of wall time: wait, unless a key is waiting to be read (so it shows at once).
+  } else if (due > now + std::chrono::milliseconds(1)) {
+    // Ahead of wall time: wait, whatever keys are waiting (they must not hurry the program).
     SleepUntil(machine, due);
   }
 }
 
-void InteractiveHost::OnIdle(pc::Machine& machine, std::uint64_t until_cycle) {
-  if (!anchored_) return;
-  if (!machine.keyboard().Empty()) return;
-  SleepUntil(machine, DueAt(until_cycle));
+std::uint64_t InteractiveHost::OnIdle(pc::Machine& machine, std::uint64_t until_cycle) {
+  if (!anchored_) return until_cycle;
+  if (!SleepUntil(machine, DueAt(until_cycle))) return until_cycle;
+  // Input came before the tick: time goes on from the moment it came, not from the tick, or
+  // what the program does about the input would run ahead of wall time.
+  return std::clamp(CycleAt(device_.Now()), machine.clock().cycles(), until_cycle);
 }
 
 }  // namespace host

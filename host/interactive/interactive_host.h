@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/click_holder.h"
+#include "host/type_ahead.h"
 #include "pc/host_link.h"
 
 namespace host {
@@ -32,6 +34,14 @@ class FrontEndDevice {
   // Whether the picture depends on the blink phases (a terminal blinks by itself).
   virtual bool UsesBlinkPhase(pc::Machine& machine);
   virtual Clock::time_point Now() { return Clock::now(); }
+  // The host's keys wait here until the program finds the BIOS ring empty.
+  TypeAhead& keys() { return keys_; }
+  // The host's mouse buttons go to the machine through this.
+  ClickHolder& buttons() { return buttons_; }
+
+ private:
+  TypeAhead keys_;
+  ClickHolder buttons_;
 };
 
 class InteractiveHost : public pc::HostLink {
@@ -49,7 +59,11 @@ class InteractiveHost : public pc::HostLink {
   explicit InteractiveHost(FrontEndDevice& device) : device_(device) {}
 
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
-  void OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
+  std::uint64_t OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
+
+  // The wall time at which the machine's virtual time reaches `cycle` (for sound that must
+  // start and stop when the program says).
+  Clock::time_point WallTimeOf(std::uint64_t cycle) const;
 
   // Presents now if the screen changed since the last present (at the run's end, say).
   void PresentIfChanged(pc::Machine& machine);
@@ -60,6 +74,7 @@ class InteractiveHost : public pc::HostLink {
 
  private:
   Clock::time_point DueAt(std::uint64_t cycle) const;
+  std::uint64_t CycleAt(Clock::time_point wall) const;
   void Anchor(std::uint64_t cycle, Clock::time_point now);
   // Presents when the screen changed and a frame has passed since the last present; returns
   // true when a change waits for the next frame.
@@ -67,7 +82,8 @@ class InteractiveHost : public pc::HostLink {
   // The next moment a blink phase changes.
   Clock::time_point NextBlinkChange(Clock::time_point now) const;
   // Sleeps until `target` or until input arrives; presents at frame boundaries meanwhile.
-  void SleepUntil(pc::Machine& machine, Clock::time_point target);
+  // Returns true when input ended the sleep.
+  bool SleepUntil(pc::Machine& machine, Clock::time_point target);
 
   FrontEndDevice& device_;
   bool anchored_ = false;

@@ -142,10 +142,6 @@ class TerminalDevice : public FrontEndDevice {
     for (int r; (r = wget_wch(stdscr, &ch)) != ERR;) {
       delivered |= Handle(machine, r, ch);
     }
-    if (alt_release_ && Now() >= *alt_release_) {
-      machine.keyboard().SetShiftBit(pc::shift::kAlt, false);
-      alt_release_.reset();
-    }
     return delivered;
   }
 
@@ -245,14 +241,8 @@ class TerminalDevice : public FrontEndDevice {
     return false;
   }
 
-  void PushKey(pc::Machine& machine, const TerminalKey& key) {
-    if (key.alt) {
-      // The Alt key is down for a combination as on a PC keyboard, then let go.
-      machine.keyboard().SetShiftBit(pc::shift::kAlt, true);
-      alt_release_ = Now() + std::chrono::milliseconds(100);
-    }
-    machine.keyboard().Push(key.word);
-  }
+  // An Alt combination holds Alt until the program has read its key.
+  void PushKey(pc::Machine&, const TerminalKey& key) { keys().Push(key.word, key.alt); }
 
   bool Handle(pc::Machine& machine, int kind, wint_t ch) {
     if (kind == KEY_CODE_YES) {
@@ -358,8 +348,8 @@ class TerminalDevice : public FrontEndDevice {
                     {BUTTON3_PRESSED, BUTTON3_RELEASED, 1},
                     {BUTTON2_PRESSED, BUTTON2_RELEASED, 2}};
     for (const auto& b : kButtons) {
-      if (ev.bstate & b.press) pointer->SetButton(b.button, true);
-      if (ev.bstate & b.release) pointer->SetButton(b.button, false);
+      if (ev.bstate & b.press) buttons().Set(machine, b.button, true);
+      if (ev.bstate & b.release) buttons().Set(machine, b.button, false);
     }
     return true;
   }
@@ -376,7 +366,6 @@ class TerminalDevice : public FrontEndDevice {
   int picture_columns_ = 0, picture_rows_ = 0;
   int last_columns_ = -1, last_rows_ = -1;
   std::uint64_t resizes_ = 0;
-  std::optional<Clock::time_point> alt_release_;
   pc::Frame image_;
   void (*old_crash_[5])(int) = {};
   void (*old_stop_[4])(int) = {};

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "pc/speaker.h"
@@ -61,7 +62,42 @@ class QuietStderr {
 };
 }  // namespace
 
-SpeakerAudio::SpeakerAudio(pc::Speaker& speaker) : speaker_(speaker) {
+void SpeakerAudio::Timeline::Fill(float* out, int count, int rate, int lead,
+                                  std::vector<Change>& changes) {
+  const std::uint64_t first = rendered_, end = rendered_ + static_cast<std::uint64_t>(count);
+  std::uint64_t at = first;
+  std::size_t used = 0;
+  for (; used < changes.size(); ++used) {
+    const Change& change = changes[used];
+    const double since =
+        have_reference_ ? std::chrono::duration<double>(change.at - reference_at_).count() : 0;
+    // After a silence of a while (or at the start) a change starts afresh a little ahead;
+    // otherwise it keeps its distance from the change before, unless that lies in the past.
+    if (!have_reference_ || (!on_ && since >= 0.5)) {
+      have_reference_ = true;
+      reference_at_ = change.at;
+      reference_sample_ = first + static_cast<std::uint64_t>(lead);
+    }
+    std::int64_t sample =
+        static_cast<std::int64_t>(reference_sample_) +
+        std::llround(std::chrono::duration<double>(change.at - reference_at_).count() * rate);
+    sample = std::max(sample, static_cast<std::int64_t>(at));
+    if (sample >= static_cast<std::int64_t>(end)) break;
+    const auto s = static_cast<std::uint64_t>(sample);
+    wave_.Fill(out + (at - first), static_cast<int>(s - at), rate, on_, frequency_);
+    at = s;
+    on_ = change.on;
+    frequency_ = change.frequency;
+    reference_at_ = change.at;
+    reference_sample_ = s;
+  }
+  changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(used));
+  wave_.Fill(out + (at - first), static_cast<int>(end - at), rate, on_, frequency_);
+  rendered_ = end;
+}
+
+SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<Clock::time_point()> moment)
+    : speaker_(speaker), moment_(std::move(moment)) {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
@@ -78,9 +114,12 @@ SpeakerAudio::SpeakerAudio(pc::Speaker& speaker) : speaker_(speaker) {
     return;
   }
   rate_ = have.freq;
+  buffer_ = have.samples;
   speaker_.SetListener([this](bool on, double frequency) {
-    frequency_.store(frequency);
-    on_.store(on);
+    const Clock::time_point at = moment_ ? moment_() : Clock::now();
+    SDL_LockAudioDevice(device_);
+    changes_.push_back({at, on, frequency});
+    SDL_UnlockAudioDevice(device_);
   });
   SDL_PauseAudioDevice(device_, 0);
 }
@@ -94,8 +133,9 @@ SpeakerAudio::~SpeakerAudio() {
 
 void SpeakerAudio::Callback(void* self, Uint8* stream, int len) {
   auto* audio = static_cast<SpeakerAudio*>(self);
-  audio->wave_.Fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)),
-                    audio->rate_, audio->on_.load(), audio->frequency_.load());
+  // Two buffers ahead: the change that ends a tone arrives before its buffer is made.
+  audio->timeline_.Fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)),
+                        audio->rate_, 2 * audio->buffer_, audio->changes_);
 }
 
 }  // namespace host

@@ -12,8 +12,10 @@
 #include "host/interactive/interactive_host.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/window/renderer_choice.h"
 #include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
+#include "host/window/surface_presenter.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
 #include "pc/keyboard.h"
@@ -42,6 +44,9 @@ class WindowDevice : public FrontEndDevice {
   ~WindowDevice() override { Close(); }
 
   std::string Open(pc::Machine& machine) {
+    const bool software = PreferSoftwareRenderer();
+    // The window's surface straight in memory, not through OpenGL.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     video_open_ = true;
     int w = options_.width, h = options_.height;
@@ -58,23 +63,24 @@ class WindowDevice : public FrontEndDevice {
                                SDL_WINDOW_RESIZABLE);
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ && OpenGlIsSoftware()) {
-      // OpenGL drawn by the processor (a display without a graphics card, such as Xvfb) costs
-      // far more than SDL's own software renderer.
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return std::string("cannot draw into the window: ") + SDL_GetError();
+    // Drawn in software, the frame goes straight into the window's surface (see
+    // SurfacePresenter); otherwise through the graphics card.
+    if (!software)
+      renderer_ =
+          SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_ && !SDL_GetWindowSurface(window_))
+      return std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_StartTextInput();
     TakeLockKeys(machine);
     if (machine.settings().GetBool("sound"))
-      audio_ = std::make_unique<SpeakerAudio>(machine.speaker());
+      audio_ = std::make_unique<SpeakerAudio>(machine.speaker(), [this, &machine] {
+        return host_ ? host_->WallTimeOf(machine.clock().cycles()) : Clock::now();
+      });
     return "";
   }
+
+  // Sound changes are timed by the host's pacing.
+  void SetHost(const InteractiveHost* host) { host_ = host; }
 
   void Close() {
     audio_.reset();
@@ -110,7 +116,7 @@ class WindowDevice : public FrontEndDevice {
   }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
-    RenderDisplay(machine, phase, true, image_);
+    display_picture_.Render(machine, phase, true, image_);
     if (image_.width <= 0 || image_.height <= 0) return;
     // The driver's pointer stands in for the host's while the program shows it.
     const bool driver_pointer = PointerSignature(machine) != 0;
@@ -124,6 +130,11 @@ class WindowDevice : public FrontEndDevice {
     frame_w_ = image_.width;
     frame_h_ = image_.height;
     mode_ = machine.video().mode();
+    const std::uint32_t border = TextColourRgb(machine.video().border_colour());
+    if (!renderer_) {
+      PresentOnSurface(border, phase);
+      return;
+    }
 
     EnsureTexture(frame_, frame_size_, image_.width, image_.height, SDL_PIXELFORMAT_RGB24,
                   SDL_TEXTUREACCESS_STREAMING, SDL_ScaleModeNearest);
@@ -133,7 +144,6 @@ class WindowDevice : public FrontEndDevice {
     EnsureTexture(sharp_, sharp_size_, sharp_w, sharp_h, SDL_PIXELFORMAT_RGB888,
                   SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
 
-    const std::uint32_t border = TextColourRgb(machine.video().border_colour());
     SDL_Texture* shown = frame_;
     if (sharp_ && (sharp_w != image_.width || sharp_h != image_.height)) {
       SDL_SetRenderTarget(renderer_, sharp_);
@@ -157,6 +167,33 @@ class WindowDevice : public FrontEndDevice {
   }
 
  private:
+  void OutputSize(int& w, int& h) {
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      w = surface->w, h = surface->h;
+    }
+  }
+
+  // Only the part of the window that changed is drawn and handed to the display.
+  void PresentOnSurface(std::uint32_t border, const BlinkPhase& phase) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const bool full = redraws_ != surface_redraws_;
+    surface_redraws_ = redraws_;
+    const SDL_Rect changed = surface_.Draw(image_, surface, display_, border, full);
+    if (options_.after_present) {
+      pc::Frame shot;
+      shot.width = surface->w;
+      shot.height = surface->h;
+      shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+      SDL_ConvertPixels(shot.width, shot.height, surface->format->format, surface->pixels,
+                        surface->pitch, SDL_PIXELFORMAT_RGB24, shot.rgb.data(), shot.width * 3);
+      options_.after_present(shot, phase);
+    }
+    if (changed.w > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+
   void EnsureTexture(SDL_Texture*& texture, std::pair<int, int>& size, int w, int h, Uint32 format,
                      int access, SDL_ScaleMode scale) {
     if (texture && size == std::pair{w, h}) return;
@@ -164,22 +201,6 @@ class WindowDevice : public FrontEndDevice {
     texture = SDL_CreateTexture(renderer_, format, access, w, h);
     if (texture) SDL_SetTextureScaleMode(texture, scale);
     size = {w, h};
-  }
-
-  bool OpenGlIsSoftware() {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name ||
-        std::string(info.name).rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext())
-      return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    return renderer.find("llvmpipe") != std::string::npos ||
-           renderer.find("softpipe") != std::string::npos ||
-           renderer.find("Software Rasterizer") != std::string::npos;
   }
 
   // The host's lock keys as they stand (at the start, on coming back to the window), before
@@ -210,7 +231,7 @@ class WindowDevice : public FrontEndDevice {
 
   // The renderer's output size, cut to the part of the window that shows.
   void ShownOutputSize(int& w, int& h) {
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    OutputSize(w, h);
     int shown_w = 0, shown_h = 0;
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
         ShownWindowSize(window_, shown_w, shown_h)) {
@@ -275,7 +296,7 @@ class WindowDevice : public FrontEndDevice {
         suppress_text_ = false;
         keypad_scan_ = KeypadScanCode(key.scancode);
         if (auto word = WindowKeyDown(key)) {
-          machine.keyboard().Push(*word);
+          keys().Push(*word, (key.mod & KMOD_LALT) != 0);
           machine.keyboard().SetShiftFlags(
               ShiftFlagsAfterKey(*word, ev.key.repeat, machine.keyboard().ShiftFlags()));
           suppress_text_ = true;
@@ -287,8 +308,7 @@ class WindowDevice : public FrontEndDevice {
           suppress_text_ = false;
           return false;
         }
-        for (std::uint16_t word : WindowTextInput(ev.text.text, keypad_scan_))
-          machine.keyboard().Push(word);
+        for (std::uint16_t word : WindowTextInput(ev.text.text, keypad_scan_)) keys().Push(word);
         keypad_scan_.reset();
         return true;
       case SDL_MOUSEMOTION:
@@ -301,7 +321,7 @@ class WindowDevice : public FrontEndDevice {
                            : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                            : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
-        if (pointer && button >= 0) pointer->SetButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        if (pointer && button >= 0) buttons().Set(machine, button, ev.type == SDL_MOUSEBUTTONDOWN);
         return true;
       }
       default:
@@ -315,7 +335,7 @@ class WindowDevice : public FrontEndDevice {
     // Window points to output pixels (they differ on high-density displays).
     int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window_, &win_w, &win_h);
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    OutputSize(out_w, out_h);
     if (win_w > 0 && win_h > 0) {
       wx = wx * out_w / win_w;
       wy = wy * out_h / win_h;
@@ -339,16 +359,19 @@ class WindowDevice : public FrontEndDevice {
   SDL_Texture* sharp_ = nullptr;
   std::pair<int, int> frame_size_, sharp_size_;
   std::unique_ptr<SpeakerAudio> audio_;
+  const InteractiveHost* host_ = nullptr;
   pc::Frame image_;
   WindowRect display_;
   WindowRect windowed_;  // the window's place and size before full screen
   int frame_w_ = 0, frame_h_ = 0;
   pc::ModeInfo mode_;
   std::uint64_t redraws_ = 0;
+  std::uint64_t surface_redraws_ = ~std::uint64_t{0};
+  SurfacePresenter surface_;
+  DisplayRenderer display_picture_;
   bool suppress_text_ = false;
-  std::optional<std::uint8_t> keypad_scan_;
-  std::optional<Clock::time_point>
-      title_until_;  // when the screenshot's title goes  // of the keypad key whose text is to come
+  std::optional<std::uint8_t> keypad_scan_;       // of the keypad key whose text is to come
+  std::optional<Clock::time_point> title_until_;  // when the screenshot's title goes
   bool host_cursor_hidden_ = false;
 };
 
@@ -363,15 +386,18 @@ std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>&
   WindowDevice device(options);
   if (std::string err = device.Open(machine); !err.empty()) return err;
   InteractiveHost host(device);
+  device.SetHost(&host);
   machine.SetHost(&host);
   try {
     run();
   } catch (...) {
     machine.SetHost(nullptr);
+    device.SetHost(nullptr);
     throw;
   }
   host.PresentIfChanged(machine);
   machine.SetHost(nullptr);
+  device.SetHost(nullptr);
   return "";
 }
 

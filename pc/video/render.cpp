@@ -83,9 +83,12 @@ void RenderText(const Machine& machine, Frame& frame, const RenderOptions& optio
       options.nine_dot_cells && (kind == AdapterKind::kVga || kind == AdapterKind::kMda ||
                                  kind == AdapterKind::kHercules || mono);
   const int cell_w = nine ? 9 : 8;
+  const bool partial = options.cells && frame.width == mode.columns * cell_w &&
+                       frame.height == mode.rows * cell_h &&
+                       options.cells->size() == static_cast<std::size_t>(mode.rows * mode.columns);
   frame.width = mode.columns * cell_w;
   frame.height = mode.rows * cell_h;
-  frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
+  if (!partial) frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
 
   const int page = video.active_page();
   const std::uint32_t base = static_cast<std::uint32_t>(video.PageSegment(page)) << 4;
@@ -103,6 +106,8 @@ void RenderText(const Machine& machine, Frame& frame, const RenderOptions& optio
 
   for (int row = 0; row < mode.rows; ++row) {
     for (int col = 0; col < mode.columns; ++col) {
+      if (partial && !(*options.cells)[static_cast<std::size_t>(row * mode.columns + col)])
+        continue;
       const std::uint32_t at = base + static_cast<std::uint32_t>((row * mode.columns + col) * 2);
       const std::uint8_t ch = mem.Raw(at);
       const std::uint8_t attr = mem.Raw(at + 1);

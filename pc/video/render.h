@@ -15,6 +15,9 @@ struct RenderOptions {
   bool cursor_on = true;        // cursor phase: when false, the hardware cursor is not drawn
   bool nine_dot_cells = false;  // 9-pixel text cells (the line-drawing characters 0xC0-0xDF
                                 // repeat their eighth column into the ninth)
+  // Text modes: when set (one byte a cell, row by row), only the cells marked non-zero are
+  // drawn, into a frame of the right size that holds the others from an earlier call.
+  const std::vector<std::uint8_t>* cells = nullptr;
 };
 
 struct Frame {

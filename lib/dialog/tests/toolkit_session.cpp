@@ -16,8 +16,8 @@ class ToolkitSession::Link : public pc::HostLink {
  public:
   explicit Link(ToolkitSession& session) : session_(session) {}
   void OnPoll(pc::Machine&, pc::PollKind kind) override { session_.OnPoll(kind); }
-  void OnIdle(pc::Machine& machine, std::uint64_t until) override {
-    session_.host_->OnIdle(machine, until);
+  std::uint64_t OnIdle(pc::Machine& machine, std::uint64_t until) override {
+    return session_.host_->OnIdle(machine, until);
   }
 
  private:

@@ -395,7 +395,7 @@ TEST(ProgramExec, RunProgramGivesMemoryBackAndReturnsTheStatus) {
 // Halts the machine at the first keyboard poll.
 struct HaltAtPoll : pc::HostLink {
   void OnPoll(pc::Machine& machine, pc::PollKind) override { machine.RequestHalt("window closed"); }
-  void OnIdle(pc::Machine&, std::uint64_t) override {}
+  std::uint64_t OnIdle(pc::Machine&, std::uint64_t until) override { return until; }
 };
 
 TEST(ProgramExec, AChildHaltedAtAPollUnwindsThroughRunProgram) {

@@ -73,7 +73,7 @@ class AltForPolls : public pc::HostLink {
     if (kind != pc::PollKind::kKeyboard) return;
     machine.keyboard().SetShiftBit(pc::shift::kAlt, polls_++ < held_polls_);
   }
-  void OnIdle(pc::Machine&, std::uint64_t) override {}
+  std::uint64_t OnIdle(pc::Machine&, std::uint64_t until) override { return until; }
 
  private:
   int held_polls_;

@@ -80,7 +80,7 @@ class ScriptedInput : public pc::HostLink {
     steps_.pop_front();
     step(machine);
   }
-  void OnIdle(pc::Machine&, std::uint64_t) override {}
+  std::uint64_t OnIdle(pc::Machine&, std::uint64_t until) override { return until; }
   bool done() const { return steps_.empty(); }
 
  private:

@@ -1,0 +1,29 @@
+#include "host/type_ahead.h"
+
+#include "pc/bios_data.h"
+#include "pc/machine.h"
+
+namespace host {
+
+bool TypeAhead::Feed(pc::Machine& machine, pc::PollKind kind) {
+  pc::Keyboard& ring = machine.keyboard();
+  if (alt_key_fed_) {
+    if (!ring.Empty()) return false;  // not read yet
+    ring.SetShiftBit(pc::shift::kAlt, false);
+    alt_held_ = alt_key_fed_ = false;
+    return true;  // the program gets a poll to see Alt let go before the next key
+  }
+  if (keys_.empty() || kind == pc::PollKind::kClock || !ring.Empty()) return false;
+  const Key key = keys_.front();
+  if (key.alt && !(ring.ShiftFlags() & pc::shift::kAlt)) {
+    ring.SetShiftBit(pc::shift::kAlt, true);
+    alt_held_ = true;
+    return true;  // a program that looks at Alt before the key sees it held
+  }
+  ring.Push(key.word);
+  keys_.pop_front();
+  alt_key_fed_ = alt_held_;
+  return true;
+}
+
+}  // namespace host
