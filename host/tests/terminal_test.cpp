@@ -16,6 +16,7 @@
 #include "host/headless/screen_dump.h"
 #include "host/terminal/terminal_picture.h"
 #include "host/tests/front_end_demo.h"
+#include "host/tests/shell_output.h"
 #include "pc/machine.h"
 #include "pc/tests/dos_test_util.h"
 #include "pc/video/render.h"
@@ -24,14 +25,7 @@
 namespace {
 
 std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
+  return host_test::ShellOutput(command);
 }
 
 std::string Quote(const std::string& s) {

@@ -9,34 +9,29 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/tests/shell_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
-}
+using host_test::ShellOutput;
 
 TEST(TerminalFrontEnd, ALinePastedAtThePromptRunsWhole) {
-  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (ShellOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   const std::string socket = "tbx-typeahead-" + std::to_string(getpid());
   const fs::path drive = fs::temp_directory_path() / socket;
   fs::create_directories(drive);
   const std::string tmux = "tmux -L " + socket + " ";
   const std::string tbx = std::string(TBX_BINARY_DIR) + "/host/tbx";
-  Shell(tmux + "-f /dev/null new-session -d -x 90 -y 30 -e TERM=xterm-256color -e LANG=C.UTF-8 " +
-        "-e ASAN_OPTIONS=detect_leaks=0 '" + tbx + " --frontend terminal --drive C=" +
-        drive.string() + "; echo EXIT=$?; sleep 60' 2>/dev/null");
+  ShellOutput(
+      tmux + "-f /dev/null new-session -d -x 90 -y 30 -e TERM=xterm-256color -e LANG=C.UTF-8 " +
+      "-e ASAN_OPTIONS=detect_leaks=0 '" + tbx +
+      " --frontend terminal --drive C=" + drive.string() + "; echo EXIT=$?; sleep 60' 2>/dev/null");
   auto wait_for = [&](const std::string& text) {
     for (int i = 0; i < 200; ++i) {
-      if (Shell(tmux + "capture-pane -p 2>/dev/null").find(text) != std::string::npos) return true;
+      if (ShellOutput(tmux + "capture-pane -p 2>/dev/null").find(text) != std::string::npos)
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -45,12 +40,13 @@ TEST(TerminalFrontEnd, ALinePastedAtThePromptRunsWhole) {
   // Sixty characters and Enter at once: four times what the keyboard ring holds.
   const std::string line = "echo abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRS";
   ASSERT_EQ(line.size(), 60u);
-  Shell(tmux + "send-keys -l '" + line + "' 2>/dev/null; " + tmux + "send-keys Enter 2>/dev/null");
+  ShellOutput(tmux + "send-keys -l '" + line + "' 2>/dev/null; " + tmux +
+              "send-keys Enter 2>/dev/null");
   const bool echoed = wait_for("\n" + line.substr(5));
-  Shell(tmux + "send-keys -l exit 2>/dev/null; " + tmux + "send-keys Enter 2>/dev/null");
+  ShellOutput(tmux + "send-keys -l exit 2>/dev/null; " + tmux + "send-keys Enter 2>/dev/null");
   const bool ended = wait_for("EXIT=0");
-  const std::string pane = Shell(tmux + "capture-pane -p 2>/dev/null");
-  Shell(tmux + "kill-server 2>/dev/null");
+  const std::string pane = ShellOutput(tmux + "capture-pane -p 2>/dev/null");
+  ShellOutput(tmux + "kill-server 2>/dev/null");
   fs::remove_all(drive);
   ASSERT_TRUE(prompt) << pane;
   EXPECT_TRUE(echoed) << pane;

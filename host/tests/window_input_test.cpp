@@ -15,6 +15,7 @@
 
 #include "host/headless/screen_dump.h"
 #include "host/session.h"
+#include "host/tests/offscreen_window.h"
 #include "host/window/window_front_end.h"
 #include "lib/system/library.h"
 #include "lib/system/system_helpers.h"
@@ -31,10 +32,7 @@ constexpr const char* kFrontEnd = "window-input-test";
 class WindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    host_test::UseOffscreenWindow();
     dir_ = fs::temp_directory_path() / ("window-input-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "C");

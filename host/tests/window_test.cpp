@@ -11,6 +11,7 @@
 
 #include "host/headless/screen_dump.h"
 #include "host/tests/front_end_demo.h"
+#include "host/tests/offscreen_window.h"
 #include "host/window/window_front_end.h"
 #include "host/window/window_geometry.h"
 #include "pc/keyboard.h"
@@ -27,14 +28,7 @@ struct Shot {
 
 class WindowFrontEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    // The window's surface straight in memory, not through OpenGL (whose drivers keep
-    // allocations that the leak checker reports).
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-  }
+  void SetUp() override { host_test::UseOffscreenWindow(); }
 
   static pc::Settings Settings(bool mouse = false) {
     pc::Settings s;
