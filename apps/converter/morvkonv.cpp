@@ -31,9 +31,9 @@ std::string ConverterFieldCharSet() {
 
 Morvkonv::Morvkonv(runtime::Runtime& run_time)
     : rt(run_time),
-      lib(run_time.machine),
+      lib(run_time),
       tk(lib, run_time),
-      graphics(run_time.machine, [](int number) { runtime::Raise(number); }) {}
+      graphics(run_time, [](int number) { runtime::Raise(number); }) {}
 
 void Morvkonv::RunMeasurementConverter() {
   StartUp();

@@ -15,12 +15,17 @@
 namespace pc {
 class Machine;
 }
+namespace runtime {
+class Runtime;
+}
 
 namespace sys {
 
 class Library {
  public:
   explicit Library(pc::Machine& host_machine) : machine(host_machine) {}
+  // A program's library, on the machine of its run time.
+  explicit Library(runtime::Runtime& rt);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 

@@ -16,7 +16,7 @@ constexpr int kMissColumn = 32;
 }  // namespace
 
 ElementNameGuessingGame::ElementNameGuessingGame(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+    : rt_(rt), lib_(rt), frame_(rt, lib_) {}
 
 void ElementNameGuessingGame::Main() {
   frame_.CheckStartDisplay(frame::Detection::kFull);

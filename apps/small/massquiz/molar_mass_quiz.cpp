@@ -31,7 +31,7 @@ const std::array<Compound, kCompounds> kCompoundMassTable = {{
     {" Chlor                        Cl    ", "                                2", " 71.0 g/mol"},
 }};
 
-MolarMassQuiz::MolarMassQuiz(runtime::Runtime& rt) : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+MolarMassQuiz::MolarMassQuiz(runtime::Runtime& rt) : rt_(rt), lib_(rt), frame_(rt, lib_) {}
 
 void MolarMassQuiz::Main() {
   frame_.CheckStartDisplay(frame::Detection::kShort);

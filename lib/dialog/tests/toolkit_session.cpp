@@ -81,7 +81,7 @@ void ToolkitSession::Run(const std::function<void(Toolkit&)>& body) {
   base_tick_ = std::floor(machine_->TicksNow());  // tick numbers count whole BIOS ticks
   try {
     status_ = runtime::RunProgram(*machine_, "", [&](runtime::Runtime& rt) {
-      sys::Library lib(rt.machine);
+      sys::Library lib(rt);
       Toolkit tk(lib, rt);
       std::int16_t present = 0;
       sys::MouseInit(lib, present);
