@@ -20,7 +20,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kWidth = 640;

@@ -12,7 +12,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::uint16_t kMailboxMonoShown = 0x0303;

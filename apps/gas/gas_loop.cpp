@@ -9,7 +9,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kSpeedMin = 2, kSpeedMax = 30;

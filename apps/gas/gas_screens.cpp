@@ -13,7 +13,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::uint16_t kMailboxMonochrome = 0x0101;

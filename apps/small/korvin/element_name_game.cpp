@@ -7,7 +7,7 @@
 
 namespace apps::korvin {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kEsc = 27;

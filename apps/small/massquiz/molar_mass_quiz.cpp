@@ -8,7 +8,7 @@
 
 namespace apps::massquiz {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 const std::array<Compound, kCompounds> kCompoundMassTable = {{
     {" Kohlendioxid                 CO ", "                                2", " 44.0 g/mol"},

@@ -11,7 +11,7 @@
 
 namespace apps::ptable {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
