@@ -136,7 +136,7 @@ void Printers::Record(int port, std::uint8_t byte) {
 
 void Printers::LogLine(int port) {
   Port& p = ports_[port];
-  machine_.Log("print", PortName(port) + " \"" + cp437::ToUtf8(p.line) + "\"");
+  machine_.Log("print", PortName(port) + " \"" + text::cp437::ToUtf8(p.line) + "\"");
   p.line.clear();
 }
 

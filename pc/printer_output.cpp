@@ -229,7 +229,7 @@ std::string PrintedText(std::string_view job) {
   std::string line;  // code page 437
   std::size_t column = 0;
   auto end_line = [&] {
-    out += cp437::ToUtf8(line);
+    out += text::cp437::ToUtf8(line);
     out += '\n';
     line.clear();
     column = 0;

@@ -7,7 +7,7 @@
 
 namespace runtime {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -1,19 +1,21 @@
 #include "runtime/low_level.h"
 
 #include "pc/machine.h"
+#include "runtime/machine_access.h"
 
 namespace runtime {
 
-void CallInterrupt(pc::Machine& machine, std::uint8_t vector, pc::Regs& regs) {
-  machine.Int(vector, regs);
+void CallInterrupt(Runtime& rt, std::uint8_t vector, pc::Regs& regs) {
+  MachineAccess::Of(rt).Int(vector, regs);
 }
 
-void PokeBlock(pc::Machine& machine, std::uint16_t segment, std::uint16_t offset,
+void PokeBlock(Runtime& rt, std::uint16_t segment, std::uint16_t offset,
                std::span<const std::uint8_t> bytes) {
-  machine.memory().WriteBlock(segment, offset, bytes);
+  MachineAccess::Of(rt).memory().WriteBlock(segment, offset, bytes);
 }
 
-void SpendTime(pc::Machine& machine, std::uint64_t cycles) {
+void SpendTime(Runtime& rt, std::uint64_t cycles) {
+  pc::Machine& machine = MachineAccess::Of(rt);
   machine.Charge(cycles);
   machine.NoteOutput();
 }

@@ -7,19 +7,17 @@
 
 #include "pc/regs.h"
 
-namespace pc {
-class Machine;
-}
-
 namespace runtime {
 
+class Runtime;
+
 // CALL INTERRUPT: a software interrupt with the registers given and returned.
-void CallInterrupt(pc::Machine& machine, std::uint8_t vector, pc::Regs& regs);
+void CallInterrupt(Runtime& rt, std::uint8_t vector, pc::Regs& regs);
 // Bytes written into memory from segment:offset on, as POKE in a loop or BLOAD writes them.
-void PokeBlock(pc::Machine& machine, std::uint16_t segment, std::uint16_t offset,
+void PokeBlock(Runtime& rt, std::uint16_t segment, std::uint16_t offset,
                std::span<const std::uint8_t> bytes);
 // The program computes for `cycles` of the machine's clock (about 0.84 us each): work between
 // polls that the machine would not otherwise see, so the next poll is not taken as idle.
-void SpendTime(pc::Machine& machine, std::uint64_t cycles);
+void SpendTime(Runtime& rt, std::uint64_t cycles);
 
 }  // namespace runtime

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
-namespace pc {
-class Machine;
-}
-
 namespace runtime {
 
-void Out(pc::Machine& machine, std::uint16_t port, std::uint8_t value);
-std::uint8_t Inp(pc::Machine& machine, std::uint16_t port);
+class Runtime;
+
+void Out(Runtime& rt, std::uint16_t port, std::uint8_t value);
+std::uint8_t Inp(Runtime& rt, std::uint16_t port);
 
 }  // namespace runtime

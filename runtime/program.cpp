@@ -1,6 +1,7 @@
 #include "runtime/program.h"
 
 #include "pc/machine.h"
+#include "runtime/machine_access.h"
 
 namespace runtime {
 
@@ -11,7 +12,7 @@ namespace {
 // screen, and the rest of the message's row is blanked.
 void ShowErrorMessage(Runtime& rt, int number) {
   Console& con = rt.console;
-  if (rt.graphics.screen_mode() != 0 || !rt.machine.video().mode().text) {
+  if (rt.graphics.screen_mode() != 0 || !MachineAccess::Of(rt).video().mode().text) {
     rt.graphics.Screen(0);
     con.Resync();
   } else if (con.CursorColumn() != 1) {
@@ -31,7 +32,8 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
     rt.files.CloseAll();
   } catch (const RuntimeError&) {
   }
-  rt.machine.Log("error", std::to_string(error.number()) + " " + ErrorMessage(error.number()));
+  MachineAccess::Of(rt).Log("error",
+                            std::to_string(error.number()) + " " + ErrorMessage(error.number()));
   ShowErrorMessage(rt, error.number());
 }
 

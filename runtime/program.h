@@ -5,7 +5,7 @@
 //
 //   class Masscalc {
 //    public:
-//     explicit Masscalc(runtime::Runtime& rt) : rt(rt), lib(rt.machine) {}
+//     explicit Masscalc(runtime::Runtime& rt) : rt(rt), lib(rt) {}
 //     void Main();            // may call rt.Restart(), rt.End(code), raise run-time errors
 //    private:
 //     runtime::Runtime& rt;

@@ -6,13 +6,13 @@
 namespace runtime {
 
 Runtime::Runtime(pc::Machine& m, std::string command_tail)
-    : machine(m),
-      console(m),
+    : console(m),
       files(m),
       sound(m),
       printer(m),
       clock(m),
       graphics(m, [](int number) { Raise(number); }),
+      machine_(m),
       command_tail_(UCase(LTrim(command_tail))) {
   console.SetForegroundListener([this](int colour) { graphics.SetForeground(colour); });
 }

@@ -33,7 +33,6 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  pc::Machine& machine;
   Console console;
   Files files;
   Sound sound;
@@ -54,6 +53,9 @@ class Runtime {
   void ResetForRestart();
 
  private:
+  friend class MachineAccess;  // the run time's statements and the library (machine_access.h)
+
+  pc::Machine& machine_;
   std::string command_tail_;
 };
 

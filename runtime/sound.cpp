@@ -7,6 +7,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "runtime/errors.h"
+#include "runtime/machine_access.h"
 
 namespace runtime {
 
@@ -99,6 +100,10 @@ void SpeakerOff(pc::Machine& machine) {
 
 void WaitFor(pc::Machine& machine, double ticks) {
   WaitUntil(machine, machine.TicksNow() + ticks);
+}
+
+void WaitFor(Runtime& rt, double ticks) {
+  WaitFor(MachineAccess::Of(rt), ticks);
 }
 
 void SpeakerTone(pc::Machine& machine, double frequency, double ticks) {

@@ -21,11 +21,14 @@ class Machine;
 
 namespace runtime {
 
+class Runtime;
+
 // One tone through the speaker ports, waited for: `frequency` Hz for `ticks` clock ticks
 // (fractions included). The console bell and the tune player use it too.
 void SpeakerTone(pc::Machine& machine, double frequency, double ticks);
 // Lets `ticks` clock ticks pass as a polling wait would (the speaker silent or not).
 void WaitFor(pc::Machine& machine, double ticks);
+void WaitFor(Runtime& rt, double ticks);
 
 class Sound {
  public:

@@ -1,6 +1,6 @@
 #include "text/cp437.h"
 
-namespace pc::cp437 {
+namespace text::cp437 {
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -48,4 +48,4 @@ std::string FromUtf8(std::string_view utf8, bool* ok) {
   return out;
 }
 
-}  // namespace pc::cp437
+}  // namespace text::cp437

@@ -1,6 +1,6 @@
 // Code page 437: the one table between the PC's bytes and Unicode. Screen dumps, the
 // terminal, the key-script parser and the compile-time text literals all go through it. It
-// needs nothing of the machine, so every layer uses it; its names keep the PC's namespace.
+// needs nothing of the machine, so every layer uses it.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc::cp437 {
+namespace text::cp437 {
 
 // The glyph each byte shows on screen. 0x00 is shown as a blank, 0x10/0x11 as ►◄.
 inline constexpr std::array<char32_t, 256> kGlyphs = {
@@ -137,11 +137,11 @@ struct Cp437Literal {
   static constexpr std::string_view value{kResult.first.data(), kResult.second};
 };
 
-}  // namespace pc::cp437
+}  // namespace text::cp437
 
-namespace pc::literals {
-template <pc::cp437::Utf8Literal S>
+namespace text::literals {
+template <text::cp437::Utf8Literal S>
 constexpr std::string_view operator""_cp() {
-  return pc::cp437::Cp437Literal<S>::value;
+  return text::cp437::Cp437Literal<S>::value;
 }
-}  // namespace pc::literals
+}  // namespace text::literals

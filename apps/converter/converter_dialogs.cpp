@@ -14,7 +14,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 void Morvkonv::SelectFromListWithHelp(std::int16_t top, std::int16_t left, std::int16_t width,
                                       std::int16_t rows, std::int16_t visibleRows,

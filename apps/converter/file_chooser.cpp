@@ -18,7 +18,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::size_t kEntry = 12;

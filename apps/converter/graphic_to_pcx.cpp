@@ -20,7 +20,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kWidth = 640;
@@ -51,7 +51,7 @@ void LoadPlaneFile(runtime::Runtime& rt, const std::string& file) {
   if (head.size() < kPlaneHeader || data.size() < count)
     runtime::Raise(runtime::err::kInputPastEnd);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-  runtime::PokeBlock(rt.machine, 0xA000, 0, std::span(bytes, data.size()));
+  runtime::PokeBlock(rt, 0xA000, 0, std::span(bytes, data.size()));
 }
 // A picture that could not be written must not look converted: the program ends on the error,
 // as it does when a table cannot be written. The saving routine only says that it failed, so a
@@ -80,12 +80,12 @@ void Morvkonv::LoadPlaneGraphic(const std::string& name) {
   rt.console.Resync();
   static constexpr const char* kExtensions[4] = {".pie", ".GRN", ".RED", ".INT"};
   for (int plane = 0; plane < 4; ++plane) {
-    runtime::Out(rt.machine, kSequencerIndex, kMapMask);
-    runtime::Out(rt.machine, kSequencerData, static_cast<std::uint8_t>(1 << plane));
+    runtime::Out(rt, kSequencerIndex, kMapMask);
+    runtime::Out(rt, kSequencerData, static_cast<std::uint8_t>(1 << plane));
     LoadPlaneFile(rt, name + kExtensions[plane]);
   }
-  runtime::Out(rt.machine, kSequencerIndex, kMapMask);
-  runtime::Out(rt.machine, kSequencerData, 15);
+  runtime::Out(rt, kSequencerIndex, kMapMask);
+  runtime::Out(rt, kSequencerData, 15);
 }
 
 void Morvkonv::ConvertGraphicToPcx() {

@@ -12,7 +12,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::uint16_t kMailboxMonoShown = 0x0303;
@@ -31,9 +31,9 @@ std::string ConverterFieldCharSet() {
 
 Morvkonv::Morvkonv(runtime::Runtime& run_time)
     : rt(run_time),
-      lib(run_time.machine),
+      lib(run_time),
       tk(lib, run_time),
-      graphics(run_time.machine, [](int number) { runtime::Raise(number); }) {}
+      graphics(run_time, [](int number) { runtime::Raise(number); }) {}
 
 void Morvkonv::RunMeasurementConverter() {
   StartUp();

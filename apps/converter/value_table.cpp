@@ -13,7 +13,7 @@
 
 namespace apps::converter {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 struct Quantity {

@@ -9,7 +9,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 enum Quantity { kHits = 1, kArea = 2, kDiscs = 3, kSpeed = 4 };

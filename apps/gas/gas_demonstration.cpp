@@ -8,7 +8,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 const std::string kFull{"█"_cp};

@@ -9,7 +9,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr float kPeriodSeconds = 5;

@@ -9,7 +9,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kSpeedMin = 2, kSpeedMax = 30;
@@ -448,7 +448,7 @@ void GasSimulation::ShowNotPossible() {
   } else {
     WaitSeconds(1);
   }
-  runtime::SpendTime(rt_.machine, kCountTo5000Cycles);
+  runtime::SpendTime(rt_, kCountTo5000Cycles);
   for (int r = top; r <= top + 5; ++r) At(r, 34, std::string(7, ' '));
   ShowEndHint();
 }

@@ -13,7 +13,7 @@
 
 namespace apps::gas {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::uint16_t kMailboxMonochrome = 0x0101;
@@ -31,8 +31,8 @@ const std::string_view kTitleWord[5] = {
 
 GasSimulation::GasSimulation(runtime::Runtime& rt, Variant variant)
     : rt_(rt),
-      lib_(rt.machine),
-      graphics_(rt.machine, [](int number) { runtime::Raise(number); }),
+      lib_(rt),
+      graphics_(rt, [](int number) { runtime::Raise(number); }),
       variant_(variant) {
   model_.with_shadow = newer();
   model_.rows = newer() ? VesselRows{1, 15} : VesselRows{2, 19};
@@ -115,7 +115,7 @@ bool GasSimulation::EnterGraphicsScreen() {
   graphics_.Screen(1);
   if (display_type_code_ != frame::kHercules && !mono_) {
     // A CGA has no palette and keeps the mode's colours.
-    runtime::Graphics palette(rt_.machine, [](int) {});
+    runtime::Graphics palette(rt_, [](int) {});
     palette.Palette(0, 11);
     palette.Palette(3, 1);
     palette.Palette(1, newer() ? 12 : 0);
@@ -167,7 +167,7 @@ void GasSimulation::ShowHelpWindow(int page) {
   pc::Regs r;
   r.set_ah(0x48);
   r.bx = 0xFFFF;
-  runtime::CallInterrupt(rt_.machine, 0x21, r);
+  runtime::CallInterrupt(rt_, 0x21, r);
   const std::uint32_t free_bytes = std::uint32_t(r.bx) * 16;
   if (free_bytes < kBytesNeeded) return;
   std::vector<std::int16_t> saved(graphics_.BlockWords(257, 81));
@@ -227,7 +227,7 @@ void GasSimulation::PlaySignal(int code) {
 }
 
 void GasSimulation::Work(std::uint64_t cycles) {
-  runtime::SpendTime(rt_.machine, cycles);
+  runtime::SpendTime(rt_, cycles);
 }
 
 }  // namespace apps::gas

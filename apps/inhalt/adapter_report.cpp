@@ -13,7 +13,7 @@
 
 namespace apps::inhalt {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 std::string AdapterName(int code) {
   static const std::array<const char*, 12> kAdapterNameTable = {"",

@@ -43,7 +43,7 @@ std::string ErrorLine(int number) {
 }
 }  // namespace
 
-ContentsBrowser::ContentsBrowser(runtime::Runtime& rt) : rt_(rt), lib_(rt.machine), tk_(lib_, rt) {}
+ContentsBrowser::ContentsBrowser(runtime::Runtime& rt) : rt_(rt), lib_(rt), tk_(lib_, rt) {}
 
 void ContentsBrowser::Main() {
   StartUp();

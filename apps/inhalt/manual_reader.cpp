@@ -25,7 +25,7 @@
 
 namespace apps::inhalt {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kReaderFile = 1;

@@ -4,7 +4,7 @@
 
 namespace apps::inhalt {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

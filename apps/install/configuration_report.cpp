@@ -11,7 +11,7 @@
 
 namespace apps::install {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -43,8 +43,8 @@ std::string FloppyType(int nibble) {
 
 std::uint8_t Installer::ReadCmos(std::uint8_t reg) {
   sys::DisableInterrupts(lib);
-  runtime::Out(rt.machine, 0x70, reg);
-  const std::uint8_t value = runtime::Inp(rt.machine, 0x71);
+  runtime::Out(rt, 0x70, reg);
+  const std::uint8_t value = runtime::Inp(rt, 0x71);
   sys::EnableInterrupts(lib);
   return value;
 }

@@ -12,7 +12,7 @@
 
 namespace apps::install {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

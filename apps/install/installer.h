@@ -38,7 +38,7 @@ struct CatalogProgram {
 class Installer {
  public:
   explicit Installer(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), menu(run_time, lib) {}
+      : rt(run_time), lib(run_time), menu(run_time, lib) {}
   void Main() { RunInstaller(); }
 
  private:

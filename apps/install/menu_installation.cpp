@@ -9,7 +9,7 @@
 
 namespace apps::install {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

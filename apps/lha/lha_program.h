@@ -18,7 +18,7 @@ namespace apps::lha {
 
 class Lha {
  public:
-  explicit Lha(runtime::Runtime& run_time) : rt(run_time), lib(run_time.machine) {}
+  explicit Lha(runtime::Runtime& run_time) : rt(run_time), lib(run_time) {}
   void Main();
 
  private:

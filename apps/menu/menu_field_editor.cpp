@@ -12,7 +12,7 @@
 
 namespace apps::menu {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 namespace apps::menu {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 const std::array<std::vector<std::string>, kHelpPages + 1>& MenuHelpPages() {
   static const std::array<std::vector<std::string>, kHelpPages + 1> kPages = {

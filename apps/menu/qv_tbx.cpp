@@ -15,7 +15,7 @@
 
 namespace apps::menu {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -25,8 +25,7 @@ int MenuFieldNumberOf(int page, int row, int column);
 
 class QvTbx {
  public:
-  explicit QvTbx(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), tk(lib, run_time) {}
+  explicit QvTbx(runtime::Runtime& run_time) : rt(run_time), lib(run_time), tk(lib, run_time) {}
   void Main() { RunProgramMenu(); }
 
  private:

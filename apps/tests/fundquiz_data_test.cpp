@@ -130,7 +130,7 @@ TEST(FundquizData, BytesAreCodePage437WithCrLf) {
   while (std::getline(made, made_line)) {
     ASSERT_TRUE(std::getline(source, source_line)) << "Fundquiz.utf8.txt is shorter";
     made_line.erase(made_line.find_last_not_of('\r') + 1);
-    EXPECT_EQ(pc::cp437::ToUtf8(made_line), source_line);
+    EXPECT_EQ(text::cp437::ToUtf8(made_line), source_line);
   }
   EXPECT_FALSE(std::getline(source, source_line)) << "Fundquiz.utf8.txt is longer";
 }

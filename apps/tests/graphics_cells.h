@@ -35,7 +35,7 @@ inline std::string CellsOf(const std::function<int(int, int)>& pixel, int row, i
     }
     out += found;
   }
-  return pc::cp437::ToUtf8(out);
+  return text::cp437::ToUtf8(out);
 }
 
 }  // namespace apps::testing

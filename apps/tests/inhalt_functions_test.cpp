@@ -304,7 +304,7 @@ TEST(InhaltManual, EveryKeywordLeadsToItsPlace) {
     std::string page = "none";
     for (long r = line + 1; r >= 3; --r) {
       const std::string& record = records.at(static_cast<std::size_t>(r - 1));
-      if (apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(record))) {
+      if (apps::inhalt::PageCodeOfHead(text::cp437::FromUtf8(record))) {
         page = record.substr(29, 2);
         break;
       }
@@ -315,7 +315,7 @@ TEST(InhaltManual, EveryKeywordLeadsToItsPlace) {
   // Every page head names its page and the pages run in order.
   int last = 0;
   for (const auto& r : records) {
-    const auto code = apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(r));
+    const auto code = apps::inhalt::PageCodeOfHead(text::cp437::FromUtf8(r));
     if (!code) continue;
     EXPECT_GT(*code, last) << r;
     last = *code;
@@ -548,8 +548,8 @@ TEST(InhaltManual, PrintingFromTheTitlePageStartsWithItsHead) {
       {.mailbox = 0x0202, .after = [&](pc::Machine& m) { printed = m.printers().printed(0); }});
   ExpectAllSteps(run);
   const auto records = Records(run.File("TBX/KP01/Handbuch.txt"));
-  ASSERT_TRUE(apps::inhalt::PageCodeOfHead(pc::cp437::FromUtf8(records.at(2))));
-  const std::string start = "\r\n\r\n" + std::string(8, ' ') + pc::cp437::FromUtf8(records.at(2));
+  ASSERT_TRUE(apps::inhalt::PageCodeOfHead(text::cp437::FromUtf8(records.at(2))));
+  const std::string start = "\r\n\r\n" + std::string(8, ' ') + text::cp437::FromUtf8(records.at(2));
   // Behind the blank and backspace with which the printer was tried.
   EXPECT_EQ(printed.substr(0, start.size() + 2), " \b" + start);
 }

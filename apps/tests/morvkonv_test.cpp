@@ -426,7 +426,7 @@ TEST(Morvkonv, FileChooserWalksDirectoriesAndWritesWhereItEnds) {
   const char* entries[] = {"ZG: a", "ZG: mess1", "..", "SUB", "[-A-]", "[-B-]", "-  Zurück -"};
   for (int i = 0; i < 7; ++i)
     EXPECT_EQ(list.At(15 + i, 11, 12),
-              entries[i] + std::string(12 - pc::cp437::FromUtf8(entries[i]).size(), ' '))
+              entries[i] + std::string(12 - text::cp437::FromUtf8(entries[i]).size(), ' '))
         << i;
 
   // Into SUB, the file there, the proposed name: the picture lands in SUB.

@@ -26,10 +26,10 @@ std::vector<std::string> Lines(const std::string& text, bool trim) {
 }  // namespace
 
 std::string ProgramRun::At(int row, int col, std::size_t count) const {
-  const std::string bytes = pc::cp437::FromUtf8(Row(row));
+  const std::string bytes = text::cp437::FromUtf8(Row(row));
   const auto from = static_cast<std::size_t>(col - 1);
   if (from >= bytes.size()) return "";
-  return pc::cp437::ToUtf8(bytes.substr(from, count));
+  return text::cp437::ToUtf8(bytes.substr(from, count));
 }
 
 std::vector<int> ProgramRun::Frequencies() const {

@@ -33,9 +33,9 @@ struct MenuRun {
   std::vector<std::uint16_t> ring;  // the words from the buffer start to the tail
 
   std::string Cells(int row, int col, int count) const {
-    const std::string bytes = pc::cp437::FromUtf8(rows[static_cast<std::size_t>(row)]);
+    const std::string bytes = text::cp437::FromUtf8(rows[static_cast<std::size_t>(row)]);
     if (static_cast<std::size_t>(col - 1) >= bytes.size()) return "";
-    return pc::cp437::ToUtf8(bytes.substr(static_cast<std::size_t>(col - 1), count));
+    return text::cp437::ToUtf8(bytes.substr(static_cast<std::size_t>(col - 1), count));
   }
   // The fields of the grid in the highlight, as (row, column) pairs; and whether every cell of
   // each field is in one attribute.

@@ -38,7 +38,7 @@ std::string Cells(pc::Machine& machine, int row, int col, int count) {
   if (!mode.text) return "";
   std::string out;
   for (int c = col; c < col + count && c <= mode.columns; ++c) {
-    out += pc::cp437::GlyphUtf8(machine.memory().Raw(CellAddress(machine, row, c)));
+    out += text::cp437::GlyphUtf8(machine.memory().Raw(CellAddress(machine, row, c)));
   }
   return out;
 }
@@ -61,7 +61,7 @@ std::string GraphicsCells(pc::Machine& machine, int row, int col, int count) {
       for (int k = ch < 0 ? 0 : ch; k < (ch < 0 ? 256 : ch + 1); ++k) {
         const auto glyph = pc::font::Glyph(h, static_cast<std::uint8_t>(k));
         if (cell == "?" && std::equal(glyph.begin(), glyph.end(), rows)) {
-          cell = pc::cp437::GlyphUtf8(static_cast<std::uint8_t>(k));
+          cell = text::cp437::GlyphUtf8(static_cast<std::uint8_t>(k));
         }
       }
     }
@@ -76,7 +76,7 @@ std::uint8_t Attribute(pc::Machine& machine, int row, int col) {
 
 void Type(pc::Machine& machine, const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto ch = pc::cp437::FromUnicode(pc::cp437::DecodeUtf8(utf8, i));
+    const auto ch = text::cp437::FromUnicode(text::cp437::DecodeUtf8(utf8, i));
     if (!ch) throw std::invalid_argument("not in code page 437: " + utf8);
     machine.keyboard().Push(host::CharacterKey(*ch));
   }
@@ -90,7 +90,7 @@ void Press(pc::Machine& machine, const std::string& name) {
 
 std::string Utf8(std::string_view cp437) {
   std::string out;
-  for (char c : cp437) out += pc::cp437::GlyphUtf8(static_cast<std::uint8_t>(c));
+  for (char c : cp437) out += text::cp437::GlyphUtf8(static_cast<std::uint8_t>(c));
   return out;
 }
 

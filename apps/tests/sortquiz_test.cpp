@@ -31,7 +31,7 @@ std::string Trim(std::string s) {
 // What the task screen shows, and the task's right order from the table.
 TaskScreen ReadTask(const ProgramRun& run) {
   TaskScreen t;
-  t.property = Trim(pc::cp437::FromUtf8(run.Row(4)));
+  t.property = Trim(text::cp437::FromUtf8(run.Row(4)));
   t.direction = run.Row(6).find("zunehmend") != std::string::npos ? "zu" : "ab";
   for (int i = 1; i <= 6; ++i) t.boxes.push_back(Trim(run.At(12, 6 * i - 4, 5)));
   runtime::ConstantTable table(apps::sortquiz::OrderingTaskLines());

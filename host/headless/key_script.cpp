@@ -142,8 +142,8 @@ ParsedScript ParseKeyScript(const std::string& utf8) {
       ++i;
       continue;
     }
-    const char32_t u = pc::cp437::DecodeUtf8(utf8, i);
-    auto byte = pc::cp437::FromUnicode(u);
+    const char32_t u = text::cp437::DecodeUtf8(utf8, i);
+    auto byte = text::cp437::FromUnicode(u);
     if (!byte) {
       out.error = "a character outside code page 437 in key script";
       return out;

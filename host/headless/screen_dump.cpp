@@ -28,7 +28,7 @@ std::string Dump(pc::Machine& machine, CellFn cell) {
 
 std::string DumpScreenText(pc::Machine& machine) {
   return Dump(machine, [](std::string& out, std::uint8_t ch, std::uint8_t) {
-    out += pc::cp437::GlyphUtf8(ch);
+    out += text::cp437::GlyphUtf8(ch);
   });
 }
 

@@ -168,7 +168,7 @@ std::optional<TerminalKey> TerminalCharacterKey(char32_t c, bool alt) {
     const char ch = static_cast<char>(std::tolower(static_cast<int>(c)));
     if (auto key = Named(std::string("Alt+") + ch, true)) return key;
   }
-  auto byte = pc::cp437::FromUnicode(c);
+  auto byte = text::cp437::FromUnicode(c);
   if (!byte || c < 0x20 || c == 0x7F) return std::nullopt;  // § is 0x15 in code page 437
   return TerminalKey{CharacterKey(*byte), false};
 }

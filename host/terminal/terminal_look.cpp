@@ -98,7 +98,7 @@ std::string PictureAsText(const TerminalPicture& picture, int columns, int colou
       const std::string sgr = Sgr(look, colours);
       if (sgr != previous) out += sgr;
       previous = sgr;
-      pc::cp437::AppendUtf8(out, look.glyph);
+      text::cp437::AppendUtf8(out, look.glyph);
     }
     out += end > 0 ? "\033[0m\n" : "\n";
   }

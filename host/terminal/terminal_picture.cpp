@@ -98,7 +98,7 @@ TerminalPicture TextPicture(pc::Machine& machine) {
         cell.bg = blink_enabled ? (attr >> 4) & 0x07 : attr >> 4;
         cell.blink = blink_enabled && (attr & 0x80);
       }
-      cell.glyph = pc::cp437::kGlyphs[ch];
+      cell.glyph = text::cp437::kGlyphs[ch];
       pic.cells[static_cast<std::size_t>(r * pic.columns + c)] = cell;
     }
   }

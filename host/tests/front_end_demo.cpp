@@ -10,7 +10,7 @@
 #include "pc/regs.h"
 #include "text/cp437.h"
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace host_test {
 

@@ -226,7 +226,7 @@ TEST(TerminalFrontEnd, ShowsTextCellsColoursAndCursor) {
     for (int c = 0; c < 40; ++c) {
       const host::TerminalCell& cell = expected.at(r, c);
       std::string glyph;
-      pc::cp437::AppendUtf8(glyph, cell.glyph);
+      text::cp437::AppendUtf8(glyph, cell.glyph);
       want += glyph;
       got += c < static_cast<int>(rows[r].size()) ? rows[r][c].text : " ";
       if (c >= static_cast<int>(rows[r].size())) continue;

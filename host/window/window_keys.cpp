@@ -184,8 +184,8 @@ std::vector<std::uint16_t> WindowTextInput(const std::string& utf8,
                                            std::optional<std::uint8_t> keypad_scan) {
   std::vector<std::uint16_t> keys;
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = pc::cp437::DecodeUtf8(utf8, i);
-    const auto byte = pc::cp437::FromUnicode(c);
+    const char32_t c = text::cp437::DecodeUtf8(utf8, i);
+    const auto byte = text::cp437::FromUnicode(c);
     if (!byte || c < 0x20 || c == 0x7F) continue;  // § and ¶ are below 0x20 in code page 437
     keys.push_back(keypad_scan && utf8.size() == i && keys.empty()
                        ? static_cast<std::uint16_t>(*keypad_scan << 8 | *byte)

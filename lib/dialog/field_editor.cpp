@@ -13,7 +13,7 @@
 
 namespace dialog {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr std::int16_t kExitEnter = 13;

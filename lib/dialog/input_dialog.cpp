@@ -15,7 +15,7 @@
 
 namespace dialog {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 void InputDialog(Toolkit& tk, std::int16_t lineCount, const std::string& prompt, std::string& text,
                  std::int16_t width, const std::string& allowed, const std::string& exitKeys,

@@ -12,7 +12,7 @@
 
 namespace dialog {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 void MessageBox(Toolkit& tk, std::int16_t lineCount, std::string& key, std::int16_t& attr) {
   // The lines that exist: a count past the array shows no more than it holds.

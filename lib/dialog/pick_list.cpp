@@ -14,7 +14,7 @@
 
 namespace dialog {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 namespace dialog {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 std::string DefaultFieldCharSet() {
   std::string set(

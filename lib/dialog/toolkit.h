@@ -4,7 +4,7 @@
 //
 //   class Browser {
 //    public:
-//     explicit Browser(runtime::Runtime& rt) : rt(rt), lib(rt.machine), tk(lib, rt) {}
+//     explicit Browser(runtime::Runtime& rt) : rt(rt), lib(rt), tk(lib, rt) {}
 //     void Main() {
 //       std::int16_t present = 0;
 //       sys::MouseInit(lib, present);  // the toolkit reads the mouse only once it is found

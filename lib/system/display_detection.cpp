@@ -1,5 +1,6 @@
 #include "lib/system/display_detection.h"
 
+#include "lib/system/machine_access.h"
 #include "pc/bios_data.h"
 #include "pc/machine.h"
 
@@ -11,14 +12,14 @@ constexpr std::uint8_t kMonoCrtcByte = 0xB4;
 constexpr int kToggleReads = 32768;
 
 std::uint8_t CrtcByte(Library& lib) {
-  return lib.machine.memory().Read8(pc::bda::kSegment, pc::bda::kCrtcBase);
+  return MachineAccess::Of(lib).memory().Read8(pc::bda::kSegment, pc::bda::kCrtcBase);
 }
 
 // Does bit 7 of the monochrome status port change within 32768 reads (a Hercules card)?
 bool HerculesStatusToggles(Library& lib) {
-  const std::uint8_t first = lib.machine.In(0x3BA) & 0x80;
+  const std::uint8_t first = MachineAccess::Of(lib).In(0x3BA) & 0x80;
   for (int i = 0; i < kToggleReads; ++i) {
-    if ((lib.machine.In(0x3BA) & 0x80) != first) return true;
+    if ((MachineAccess::Of(lib).In(0x3BA) & 0x80) != first) return true;
   }
   return false;
 }
@@ -27,7 +28,7 @@ bool HerculesStatusToggles(Library& lib) {
 bool DisplayCombination(Library& lib, std::uint8_t& active) {
   pc::Regs r;
   r.ax = 0x1A00;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   if (r.al() != 0x1A) return false;
   active = r.bl();
   return true;
@@ -43,7 +44,7 @@ bool EgaInformation(Library& lib, EgaInfo& info) {
   pc::Regs r;
   r.ax = 0x1200;
   r.bx = 0x0010;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   if (r.bl() == 0x10) return false;
   info.mono_mode = r.bh() != 0;
   info.switches = r.cl();
@@ -126,11 +127,11 @@ void GetVideoState(Library& lib, std::int16_t& mode, std::int16_t& page, std::in
                    std::int16_t& rows, std::int16_t& cols) {
   pc::Regs r;
   r.ax = 0x0F00;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   mode = r.al();
   cols = r.ah();
   page = r.bh();
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   pageSize = static_cast<std::int16_t>(m.Read16(pc::bda::kSegment, pc::bda::kRegenLength));
   EgaInfo ega;
   if (CrtcByte(lib) == kMonoCrtcByte || !EgaInformation(lib, ega)) {
@@ -144,20 +145,20 @@ std::int16_t HerculesBiosPresent(Library& lib) {
   pc::Regs r;
   r.ax = 0xEF00;
   r.dx = 0x00FF;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return r.dl() != 0xFF ? -1 : 0;
 }
 
 void SetMonoTextMode(Library& lib) {
   pc::Regs r;
   r.ax = 0x0007;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 void SetBwTextMode(Library& lib) {
   pc::Regs r;
   r.ax = 0x0002;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 std::int16_t TextLength(Library&, const std::string& s) {

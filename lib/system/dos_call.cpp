@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "lib/system/machine_access.h"
 #include "pc/machine.h"
 
 namespace sys {
@@ -44,7 +45,7 @@ constexpr MessageEntry kErrorMessageTable[] = {
 constexpr std::string_view kUndefinedError = "Undefined error";
 
 void Int21(Library& lib, pc::Regs& r) {
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
 }
 
 bool MakeAsciizUpTo(Library& lib, const std::string& path, std::size_t limit) {
@@ -54,7 +55,7 @@ bool MakeAsciizUpTo(Library& lib, const std::string& path, std::size_t limit) {
   }
   lib.ResultBuffer = path;
   lib.ResultBuffer.push_back('\0');
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   const std::uint16_t seg = DosDataSegment(lib);
   for (std::size_t i = 0; i < lib.ResultBuffer.size(); ++i) {
     m.Write8(seg, static_cast<std::uint16_t>(dosbuf::kPath + i),
@@ -107,8 +108,8 @@ void BeginDosCall(Library& lib) {
   r.ax = 0x3524;
   Int21(lib, r);
   lib.SavedCriticalVector = (std::uint32_t(r.es) << 16) | r.bx;
-  lib.CriticalHandlerAddress =
-      lib.machine.RegisterCallback([&lib](pc::Regs& regs) { CriticalErrorHandler(lib, regs); });
+  lib.CriticalHandlerAddress = MachineAccess::Of(lib).RegisterCallback(
+      [&lib](pc::Regs& regs) { CriticalErrorHandler(lib, regs); });
   r = pc::Regs{};
   r.ax = 0x2524;
   r.ds = static_cast<std::uint16_t>(lib.CriticalHandlerAddress >> 16);
@@ -137,13 +138,13 @@ void EndDosCall(Library& lib) {
   r.ds = static_cast<std::uint16_t>(lib.SavedCriticalVector >> 16);
   r.dx = static_cast<std::uint16_t>(lib.SavedCriticalVector & 0xFFFF);
   Int21(lib, r);
-  lib.machine.ReleaseCallback(lib.CriticalHandlerAddress);
+  MachineAccess::Of(lib).ReleaseCallback(lib.CriticalHandlerAddress);
   lib.CriticalHandlerAddress = 0;
 }
 
 void AbandonDosCall(Library& lib) {
-  lib.machine.SetVector(0x24, lib.SavedCriticalVector);
-  lib.machine.ReleaseCallback(lib.CriticalHandlerAddress);
+  MachineAccess::Of(lib).SetVector(0x24, lib.SavedCriticalVector);
+  MachineAccess::Of(lib).ReleaseCallback(lib.CriticalHandlerAddress);
   lib.CriticalHandlerAddress = 0;
 }
 
@@ -230,7 +231,7 @@ bool MakeAsciizFor(Library& lib, const std::string& path) {
 }
 
 void MakeExtendedFcb(Library& lib, std::uint8_t attribute) {
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   const std::uint16_t seg = DosDataSegment(lib);
   for (std::uint16_t i = 0; i < 44; ++i) m.Write8(seg, dosbuf::kFcb + i, 0);
   m.Write8(seg, dosbuf::kFcb, 0xFF);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "lib/system/dos_call.h"
+#include "lib/system/machine_access.h"
 #include "lib/system/system_helpers.h"
 #include "pc/machine.h"
 
@@ -19,7 +20,7 @@ struct Found {
 };
 
 pc::Memory& Mem(Library& lib) {
-  return lib.machine.memory();
+  return MachineAccess::Of(lib).memory();
 }
 
 std::uint8_t DriveNumber(const std::string& drive) {
@@ -274,7 +275,7 @@ std::int16_t GetDrive(Library& lib) {
   lib.LibraryErrorNumber = 0;
   pc::Regs r;
   r.ax = 0x1900;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   return static_cast<std::int16_t>('A' + r.al());
 }
 
@@ -282,24 +283,24 @@ std::int16_t LastDrive(Library& lib) {
   lib.LibraryErrorNumber = 0;
   pc::Regs r;
   r.ax = 0x1900;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   const std::uint8_t current = r.al();
   std::uint8_t last = current;
   for (int d = current + 1; d < 26; ++d) {
     r = pc::Regs{};
     r.ax = 0x0E00;
     r.set_dl(static_cast<std::uint8_t>(d));
-    lib.machine.Int(0x21, r);
+    MachineAccess::Of(lib).Int(0x21, r);
     r = pc::Regs{};
     r.ax = 0x1900;
-    lib.machine.Int(0x21, r);
+    MachineAccess::Of(lib).Int(0x21, r);
     if (r.al() != d) break;
     last = static_cast<std::uint8_t>(d);
   }
   r = pc::Regs{};
   r.ax = 0x0E00;
   r.set_dl(current);
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   return static_cast<std::int16_t>('A' + last);
 }
 
@@ -313,10 +314,10 @@ void SetDrive(Library& lib, const std::string& drive) {
   pc::Regs r;
   r.ax = 0x0E00;
   r.set_dl(wanted);
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   r = pc::Regs{};
   r.ax = 0x1900;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   if (r.al() != wanted) SetDosError(lib, 15);
 }
 
@@ -469,12 +470,12 @@ void CopyFile(Library& lib, const std::string& source, const std::string& target
   // Break checking stays off while the copy runs.
   pc::Regs r;
   r.ax = 0x3300;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   const std::uint8_t break_setting = r.dl();
   r = pc::Regs{};
   r.ax = 0x3301;
   r.set_dl(0);
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
 
   // The buffer's bytes also hold the file names.
   const auto put_name = [&](const std::string& name) {
@@ -602,7 +603,7 @@ void CopyFile(Library& lib, const std::string& source, const std::string& target
   r = pc::Regs{};
   r.ax = 0x3301;
   r.set_dl(break_setting);
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
 }
 
 }  // namespace sys

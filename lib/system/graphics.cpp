@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "lib/system/display_detection.h"
+#include "lib/system/machine_access.h"
 #include "pc/machine.h"
 
 namespace sys {
@@ -16,16 +17,17 @@ constexpr std::uint16_t kSequencer = 0x3C4;
 
 // Index and data as one word, as the library writes them.
 void Gc(Library& lib, std::uint8_t index, std::uint8_t value) {
-  lib.machine.Out16(kGraphicsController, static_cast<std::uint16_t>(index | (value << 8)));
+  MachineAccess::Of(lib).Out16(kGraphicsController,
+                               static_cast<std::uint16_t>(index | (value << 8)));
 }
 void Seq(Library& lib, std::uint8_t index, std::uint8_t value) {
-  lib.machine.Out16(kSequencer, static_cast<std::uint16_t>(index | (value << 8)));
+  MachineAccess::Of(lib).Out16(kSequencer, static_cast<std::uint16_t>(index | (value << 8)));
 }
 
 void SetBiosMode(Library& lib, std::uint8_t mode, std::int16_t keep) {
   pc::Regs r;
   r.ax = static_cast<std::uint16_t>(mode | ((keep & 0xFF) ? 0x80 : 0x00));
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 void SetModeAndRemember(Library& lib, std::uint8_t mode, std::int16_t keep) {
@@ -44,7 +46,7 @@ std::uint8_t BitOf(std::int16_t x) {
 // Writes one masked byte as the line routine does: the bit mask selects the pixels, a read
 // loads the latches and the write lets the set/reset colour and the function act on them.
 void ExchangeWithLatch(Library& lib, std::uint16_t offset, std::uint8_t mask) {
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   Gc(lib, 8, mask);
   const std::uint8_t old = m.Read8(kGraphicsSegment, offset);
   m.Write8(kGraphicsSegment, offset, old);
@@ -90,7 +92,7 @@ void SetTextMode80(Library& lib, std::int16_t& keep) {
 void SetHerculesGraphics(Library& lib, std::int16_t& /*keep*/) {
   static const std::uint8_t kCrtc[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                          0x58, 0x58, 0x02, 0x03, 0x00, 0x00};
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   m.Out(0x3BF, 1);     // graphics allowed
   m.Out(0x3B8, 0x02);  // graphics, display off
   for (std::uint8_t i = 0; i < 12; ++i) {
@@ -105,7 +107,7 @@ void SetHerculesGraphics(Library& lib, std::int16_t& /*keep*/) {
 }
 
 void SetPixel(Library& lib, std::int16_t x, std::int16_t y, std::int16_t colour) {
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   const std::uint16_t offset = PlanarOffset(x, y);
   Gc(lib, 5, 2);
   Gc(lib, 8, BitOf(x));
@@ -116,7 +118,7 @@ void SetPixel(Library& lib, std::int16_t x, std::int16_t y, std::int16_t colour)
 }
 
 std::int16_t GetPixel(Library& lib, std::int16_t x, std::int16_t y) {
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   const std::uint16_t offset = PlanarOffset(x, y);
   const std::uint8_t bit = BitOf(x);
   std::int16_t colour = 0;
@@ -153,7 +155,7 @@ void ResetGraphicsRegs(Library& lib) {
 void ReadVideoMode(Library& lib) {
   pc::Regs r;
   r.set_ah(0x0F);
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   lib.GraphicsModeByte = r.al();
 }
 
@@ -162,7 +164,7 @@ void ClearGraphicsScreen(Library& lib) {
   if (lib.GraphicsModeByte == 0) return;
   const auto mode = static_cast<std::int8_t>(lib.GraphicsModeByte);
   const std::uint32_t count = mode <= 0x10 ? 28000 : mode <= 0x12 ? 38400 : 64000;
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   for (std::uint32_t i = 0; i < count; ++i) {
     m.Write8(kGraphicsSegment, static_cast<std::uint16_t>(i), 0);
   }
@@ -173,14 +175,14 @@ void SetPaletteReg(Library& lib, std::int16_t reg, std::int16_t value) {
   r.ax = 0x1000;
   r.set_bl(static_cast<std::uint8_t>(reg));
   r.set_bh(static_cast<std::uint8_t>(value));
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 std::int16_t GetPaletteReg(Library& lib, std::int16_t reg) {
   pc::Regs r;
   r.ax = 0x1007;
   r.set_bl(static_cast<std::uint8_t>(reg));
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return r.bh();
 }
 
@@ -192,7 +194,7 @@ void SetDacReg(Library& lib, std::int16_t reg, std::int16_t red, std::int16_t gr
   r.set_dh(static_cast<std::uint8_t>(red));
   r.set_ch(static_cast<std::uint8_t>(green));
   r.set_cl(static_cast<std::uint8_t>(blue));
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 void GetDacReg(Library& lib, std::int16_t reg, std::int16_t& red, std::int16_t& green,
@@ -200,7 +202,7 @@ void GetDacReg(Library& lib, std::int16_t reg, std::int16_t& red, std::int16_t& 
   pc::Regs r;
   r.ax = 0x1015;
   r.bx = static_cast<std::uint16_t>(reg);
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   red = r.dh();
   green = r.ch();
   blue = r.cl();

@@ -15,16 +15,19 @@
 namespace pc {
 class Machine;
 }
+namespace runtime {
+class Runtime;
+}
 
 namespace sys {
 
 class Library {
  public:
-  explicit Library(pc::Machine& host_machine) : machine(host_machine) {}
+  explicit Library(pc::Machine& host_machine) : machine_(host_machine) {}
+  // A program's library, on the machine of its run time.
+  explicit Library(runtime::Runtime& rt);
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
-
-  pc::Machine& machine;
 
   // Display state kept by the detection (all 0 until detected).
   std::int16_t DisplayTypeCode = 0;
@@ -64,6 +67,11 @@ class Library {
 
   // The result area for string results; valid until the next call into the library.
   std::string ResultBuffer;
+
+ private:
+  friend class MachineAccess;  // the library's own routines (machine_access.h)
+
+  pc::Machine& machine_;
 };
 
 }  // namespace sys

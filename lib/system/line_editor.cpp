@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/system/machine_access.h"
 #include "lib/system/mouse.h"
 #include "lib/system/screen_access.h"
 #include "pc/machine.h"
@@ -95,7 +96,7 @@ std::uint16_t CursorShape(Library& lib, std::uint8_t page) {
   pc::Regs r;
   r.ax = 0x0300;
   r.bx = static_cast<std::uint16_t>(page << 8);
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return r.cx;
 }
 
@@ -103,7 +104,7 @@ void SetCursorShape(Library& lib, std::uint16_t shape) {
   pc::Regs r;
   r.ax = 0x0100;
   r.cx = shape;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 void PlaceCursor(Library& lib, std::uint8_t page, int row, int col) {
@@ -111,7 +112,7 @@ void PlaceCursor(Library& lib, std::uint8_t page, int row, int col) {
   r.ax = 0x0200;
   r.bx = static_cast<std::uint16_t>(page << 8);
   r.dx = static_cast<std::uint16_t>(((row - 1) & 0xFF) << 8 | ((col - 1) & 0xFF));
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
 }
 
 std::uint16_t EditingShape(const Library& lib, bool insert) {
@@ -131,14 +132,14 @@ struct Input {
 bool KeyWaiting(Library& lib) {
   pc::Regs r;
   r.ax = 0x0100;
-  lib.machine.Int(0x16, r);
+  MachineAccess::Of(lib).Int(0x16, r);
   return !r.zero();
 }
 
 std::uint16_t ReadKey(Library& lib) {
   pc::Regs r;
   r.ax = 0x0000;
-  lib.machine.Int(0x16, r);
+  MachineAccess::Of(lib).Int(0x16, r);
   return r.ax;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/system/display_detection.h"
+#include "lib/system/machine_access.h"
 #include "lib/system/system_helpers.h"
 #include "pc/bios_data.h"
 #include "pc/machine.h"
@@ -19,10 +20,10 @@ constexpr std::uint16_t kSegmentWithoutDos = 0x9000;
 
 std::uint16_t DataSegment(Library& lib) {
   if (lib.DataSegment != 0) return lib.DataSegment;
-  if (lib.machine.Vector(0x21) == 0) return kSegmentWithoutDos;
+  if (MachineAccess::Of(lib).Vector(0x21) == 0) return kSegmentWithoutDos;
   pc::Regs r;
   r.ax = 0x6200;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   return static_cast<std::uint16_t>(r.bx + 0x10);  // past the 256 bytes of the PSP
 }
 
@@ -34,26 +35,26 @@ pc::Regs Call(Library& lib, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_
   r.cx = cx;
   r.dx = dx;
   r.es = DataSegment(lib);
-  lib.machine.Int(0x33, r);
+  MachineAccess::Of(lib).Int(0x33, r);
   return r;
 }
 
 std::uint8_t BiosColumns(Library& lib) {
   pc::Regs r;
   r.ax = 0x0F00;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return r.ah();
 }
 
 std::uint8_t BiosRowsByte(Library& lib) {
-  return lib.machine.memory().Read8(pc::bda::kSegment, pc::bda::kRows);
+  return MachineAccess::Of(lib).memory().Read8(pc::bda::kSegment, pc::bda::kRows);
 }
 
 bool EgaAnswers(Library& lib) {
   pc::Regs r;
   r.ax = 0x1200;
   r.bx = 0x0010;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return r.bl() != 0x10;
 }
 
@@ -61,7 +62,7 @@ bool EgaAnswers(Library& lib) {
 std::int16_t TransferState(Library& lib, std::string& bytes, bool save) {
   const std::int16_t size = MouseStateSize(lib);
   if (size <= 0 || bytes.size() < static_cast<std::size_t>(size)) return -1;
-  pc::Memory& mem = lib.machine.memory();
+  pc::Memory& mem = MachineAccess::Of(lib).memory();
   const std::uint16_t segment = DataSegment(lib);
   std::vector<std::uint8_t> area(static_cast<std::size_t>(size));
   if (!save) {
@@ -80,7 +81,7 @@ std::int16_t TransferState(Library& lib, std::string& bytes, bool save) {
 
 void MouseInit(Library& lib, std::int16_t& present) {
   // Either word of the vector being 0 means no driver was loaded.
-  const std::uint32_t vector = lib.machine.Vector(0x33);
+  const std::uint32_t vector = MachineAccess::Of(lib).Vector(0x33);
   if ((vector & 0xFFFF) == 0 || (vector >> 16) == 0) {
     present = 0;
     lib.MousePresentFlag = 0;
@@ -139,7 +140,8 @@ void MouseSetRange(Library& lib, std::int16_t topRow, std::int16_t leftCol, std:
   const unsigned w = BiosColumns(lib) == 80 ? 8 : 16;
   Call(lib, 0x07, 0, times(leftCol, w), times(rightCol, w));
   unsigned h = 8;
-  const bool mono_crtc = lib.machine.memory().Read8(pc::bda::kSegment, pc::bda::kCrtcBase) == 0xB4;
+  const bool mono_crtc =
+      MachineAccess::Of(lib).memory().Read8(pc::bda::kSegment, pc::bda::kCrtcBase) == 0xB4;
   if (!mono_crtc && EgaAnswers(lib) && BiosRowsByte(lib) > 42) {
     h = QueryDosVersion(lib) / 100 >= 10 ? 7 : 8;
   }

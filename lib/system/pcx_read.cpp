@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/system/machine_access.h"
 #include "lib/system/pcx.h"
 #include "lib/system/pcx_dos.h"
 #include "pc/machine.h"
@@ -68,11 +69,12 @@ struct Placement {
 };
 
 void Gc(Library& lib, std::uint8_t index, std::uint8_t value) {
-  lib.machine.Out16(0x3CE, static_cast<std::uint16_t>(index | (value << 8)));
+  MachineAccess::Of(lib).Out16(0x3CE, static_cast<std::uint16_t>(index | (value << 8)));
 }
 
 void SelectPlane(Library& lib) {
-  lib.machine.Out16(0x3C4, static_cast<std::uint16_t>(0x02 | (lib.PcxState.PlaneBit << 8)));
+  MachineAccess::Of(lib).Out16(0x3C4,
+                               static_cast<std::uint16_t>(0x02 | (lib.PcxState.PlaneBit << 8)));
 }
 
 // Reads the next block into the buffer from `at`; bytes read, or -1 for a read error.
@@ -84,7 +86,7 @@ int ReadPcxBlock(Library& lib, std::size_t at, std::size_t count) {
 class LineWriter {
  public:
   LineWriter(Library& lib, const Placement& place)
-      : lib_(lib), st_(lib.PcxState), place_(place), mem_(lib.machine.memory()) {
+      : lib_(lib), st_(lib.PcxState), place_(place), mem_(MachineAccess::Of(lib).memory()) {
     first_line_ = place.target == Target::kVga256 ? st_.YMin : 0;
     st_.LineNumber = static_cast<std::int16_t>(first_line_);
     line_ = first_line_;
@@ -268,7 +270,7 @@ void ShowPcxVga256(Library& lib, std::int16_t page) {
 
 void ShowPcxEga(Library& lib, std::int16_t page) {
   // All planes, and the graphics controller in its plain state.
-  lib.machine.Out16(0x3C4, 0x0F02);
+  MachineAccess::Of(lib).Out16(0x3C4, 0x0F02);
   Gc(lib, 1, 0);
   Gc(lib, 2, 0);
   Gc(lib, 3, 0);
@@ -277,7 +279,7 @@ void ShowPcxEga(Library& lib, std::int16_t page) {
   Gc(lib, 7, 0x0F);
   const std::uint32_t base = PageBase(0xA000, page, 0x800);
   Decode(lib, {Target::kEga, base, std::max<std::uint32_t>(base, 0xB0000), 80});
-  lib.machine.Out16(0x3C4, 0x0F02);
+  MachineAccess::Of(lib).Out16(0x3C4, 0x0F02);
   Gc(lib, 1, 0);
   Gc(lib, 3, 0);
   Gc(lib, 8, 0xFF);

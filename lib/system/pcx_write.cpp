@@ -1,6 +1,7 @@
 // SavePcxEga: the 16-colour screen as a version 5, four-plane, run-length encoded PCX file.
 #include <array>
 
+#include "lib/system/machine_access.h"
 #include "lib/system/pcx.h"
 #include "lib/system/pcx_dos.h"
 #include "pc/machine.h"
@@ -52,7 +53,7 @@ std::int16_t SavePcxEga(Library& lib, const std::string& file) {
   PcxReadState& st = lib.PcxState;
   pc::Regs r;
   r.set_ah(0x0F);
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   const std::int16_t xmax = 639;
   const std::int16_t ymax = static_cast<std::int8_t>(r.al()) <= 0x10 ? 349 : 479;
   st.XMax = xmax;
@@ -82,13 +83,14 @@ std::int16_t SavePcxEga(Library& lib, const std::string& file) {
   Put16(header, 66, static_cast<std::int16_t>((xmax + 1) / 8));
   if (!pcx_dos::Write(lib, handle, header)) return fail();
 
-  pc::Memory& mem = lib.machine.memory();
+  pc::Memory& mem = MachineAccess::Of(lib).memory();
   std::vector<std::uint8_t> out;
   out.reserve(kOutputBlock + 2 * 80);
   std::array<std::uint8_t, 80> row{};
   for (int y = st.YMin; y <= ymax; ++y) {
     for (std::uint8_t p = 0; p < 4; ++p) {
-      lib.machine.Out16(0x3CE, static_cast<std::uint16_t>(0x04 | (p << 8)));  // read map select
+      MachineAccess::Of(lib).Out16(0x3CE,
+                                   static_cast<std::uint16_t>(0x04 | (p << 8)));  // read map select
       const auto start = static_cast<std::uint16_t>(y * 80 + st.XMin);
       mem.ReadBlock(0xA000, start, row);
       EncodePcxRow(row, out);

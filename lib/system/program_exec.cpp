@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/system/dos_call.h"
+#include "lib/system/machine_access.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 
@@ -14,7 +15,7 @@ namespace {
 std::uint16_t OwnBlock(Library& lib) {
   pc::Regs r;
   r.ax = 0x6200;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   return r.bx;
 }
 
@@ -24,7 +25,7 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
   DosFrame frame(lib);
   if (!MakeAsciizLong(lib, program)) return 19;
   const std::uint16_t seg = DosDataSegment(lib);
-  pc::Memory& m = lib.machine.memory();
+  pc::Memory& m = MachineAccess::Of(lib).memory();
   const std::size_t n = std::min<std::size_t>(tail.size(), 126);
   m.Write8(seg, dosbuf::kCommandTail, static_cast<std::uint8_t>(n));
   for (std::size_t i = 0; i < n; ++i)
@@ -45,7 +46,7 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
   r.ax = 0x4A00;
   r.es = block;
   r.bx = held;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
 
   std::int16_t result = 0;
   r = pc::Regs{};
@@ -61,7 +62,7 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
   } else if (outcome == DosOutcome::kSuccess) {
     r = pc::Regs{};
     r.ax = 0x4D00;
-    lib.machine.Int(0x21, r);
+    MachineAccess::Of(lib).Int(0x21, r);
     result = static_cast<std::int16_t>(r.ax);
   }
 
@@ -70,14 +71,14 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
   r.ax = 0x4A00;
   r.es = block;
   r.bx = held;
-  lib.machine.Int(0x21, r);
+  MachineAccess::Of(lib).Int(0x21, r);
   if (r.carry()) {
     const std::uint16_t largest = r.bx;
     r = pc::Regs{};
     r.ax = 0x4A00;
     r.es = block;
     r.bx = largest;
-    lib.machine.Int(0x21, r);
+    MachineAccess::Of(lib).Int(0x21, r);
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #include "lib/system/screen_access.h"
 
 #include "lib/system/display_detection.h"
+#include "lib/system/machine_access.h"
 #include "pc/bios_data.h"
 #include "pc/costs.h"
 #include "pc/machine.h"
@@ -16,7 +17,7 @@ constexpr int kMaxRetraceReads = 0x10000;
 // Brackets one text-memory access with the horizontal-retrace wait while RetracePort is set.
 template <typename Access>
 auto RetraceSafe(Library& lib, Access access) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   m.Charge(pc::cost::kScreenCell);
   if (lib.RetracePort == 0) return access();
   const std::uint16_t port = lib.RetracePort;
@@ -34,22 +35,22 @@ auto RetraceSafe(Library& lib, Access access) {
 }  // namespace
 
 std::uint8_t ReadScreenByte(Library& lib, ScreenPosition& at) {
-  const std::uint8_t v =
-      RetraceSafe(lib, [&] { return lib.machine.memory().Read8(at.segment, at.offset); });
+  const std::uint8_t v = RetraceSafe(
+      lib, [&] { return MachineAccess::Of(lib).memory().Read8(at.segment, at.offset); });
   at.offset = static_cast<std::uint16_t>(at.offset + 1);
   return v;
 }
 
 std::uint16_t ReadScreenWord(Library& lib, ScreenPosition& at) {
-  const std::uint16_t v =
-      RetraceSafe(lib, [&] { return lib.machine.memory().Read16(at.segment, at.offset); });
+  const std::uint16_t v = RetraceSafe(
+      lib, [&] { return MachineAccess::Of(lib).memory().Read16(at.segment, at.offset); });
   at.offset = static_cast<std::uint16_t>(at.offset + 2);
   return v;
 }
 
 void WriteScreenByte(Library& lib, ScreenPosition& at, std::uint8_t value) {
   RetraceSafe(lib, [&] {
-    lib.machine.memory().Write8(at.segment, at.offset, value);
+    MachineAccess::Of(lib).memory().Write8(at.segment, at.offset, value);
     return 0;
   });
   at.offset = static_cast<std::uint16_t>(at.offset + 1);
@@ -57,7 +58,7 @@ void WriteScreenByte(Library& lib, ScreenPosition& at, std::uint8_t value) {
 
 void WriteScreenWord(Library& lib, ScreenPosition& at, std::uint16_t value) {
   RetraceSafe(lib, [&] {
-    lib.machine.memory().Write16(at.segment, at.offset, value);
+    MachineAccess::Of(lib).memory().Write16(at.segment, at.offset, value);
     return 0;
   });
   at.offset = static_cast<std::uint16_t>(at.offset + 2);
@@ -88,12 +89,13 @@ TextPage PageLayout(Library& lib, std::uint8_t page) {
   EnsureDisplayState(lib);
   pc::Regs r;
   r.ax = 0x0F00;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   TextPage p;
   p.columns = r.ah();
   p.row_bytes = static_cast<std::uint16_t>(p.columns * 2);
   p.page = page;
-  const std::uint16_t regen = lib.machine.memory().Read16(pc::bda::kSegment, pc::bda::kRegenLength);
+  const std::uint16_t regen =
+      MachineAccess::Of(lib).memory().Read16(pc::bda::kSegment, pc::bda::kRegenLength);
   p.segment = static_cast<std::uint16_t>(lib.TextVideoSegment + page * (regen / 16));
   return p;
 }
@@ -101,7 +103,7 @@ TextPage PageLayout(Library& lib, std::uint8_t page) {
 TextPage ActivePage(Library& lib) {
   pc::Regs r;
   r.ax = 0x0F00;
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   return PageLayout(lib, r.bh());
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "lib/system/machine_access.h"
 #include "pc/bios_data.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -33,32 +34,34 @@ constexpr auto kTuneTable = std::to_array<std::int16_t>({
 });
 
 std::uint8_t ShiftFlags(Library& lib) {
-  return lib.machine.memory().Read8(bda::kSegment, bda::kShiftFlags);
+  return MachineAccess::Of(lib).memory().Read8(bda::kSegment, bda::kShiftFlags);
 }
 
 // A look at the shift flags is a keyboard poll: the front end may press or release a key.
 std::int16_t ShiftBit(Library& lib, std::uint8_t bit) {
-  lib.machine.Poll(pc::PollKind::kKeyboard);
+  MachineAccess::Of(lib).Poll(pc::PollKind::kKeyboard);
   const bool on = (ShiftFlags(lib) & bit) != 0;
-  lib.machine.AfterPoll(!on);
+  MachineAccess::Of(lib).AfterPoll(!on);
   return on ? -1 : 0;
 }
 
 std::uint8_t TickLowByte(Library& lib) {
-  return lib.machine.ReadTicks() & 0xFF;
+  return MachineAccess::Of(lib).ReadTicks() & 0xFF;
 }
 
 void ProgramChannel2(Library& lib, std::uint16_t divisor) {
-  lib.machine.Out(0x42, divisor & 0xFF);
-  lib.machine.Out(0x42, divisor >> 8);
+  MachineAccess::Of(lib).Out(0x42, divisor & 0xFF);
+  MachineAccess::Of(lib).Out(0x42, divisor >> 8);
 }
 
 void SpeakerOn(Library& lib) {
-  lib.machine.Out(0x61, static_cast<std::uint8_t>(lib.machine.In(0x61) | 0x03));
+  MachineAccess::Of(lib).Out(0x61,
+                             static_cast<std::uint8_t>(MachineAccess::Of(lib).In(0x61) | 0x03));
 }
 
 void SpeakerOff(Library& lib) {
-  lib.machine.Out(0x61, static_cast<std::uint8_t>(lib.machine.In(0x61) & ~0x03));
+  MachineAccess::Of(lib).Out(0x61,
+                             static_cast<std::uint8_t>(MachineAccess::Of(lib).In(0x61) & ~0x03));
 }
 
 // Cycles of one pass of the counting loop (read the tick byte, count, compare) per processor.
@@ -83,14 +86,14 @@ std::uint8_t PrintByte(Library& lib, std::int16_t port, std::uint8_t byte) {
   pc::Regs r;
   r.ax = byte;  // service 0x00
   r.dx = static_cast<std::uint16_t>(port - 1);
-  lib.machine.Int(0x17, r);
+  MachineAccess::Of(lib).Int(0x17, r);
   return r.ah();
 }
 
 }  // namespace
 
 void ClearKeyBuffer(Library& lib) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   const bool was_enabled = m.interrupts_enabled();
   m.DisableInterrupts();
   m.memory().Write16(bda::kSegment, bda::kKeyHead, bda::kKeyBufferStart);
@@ -109,7 +112,7 @@ void StuffKeyBuffer(Library& lib, const std::string& keys) {
       words.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(keys[++i]) << 8));
     }
   }
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   const bool was_enabled = m.interrupts_enabled();
   m.DisableInterrupts();
   m.memory().Write16(bda::kSegment, bda::kKeyHead, bda::kKeyBufferStart);
@@ -123,7 +126,7 @@ void StuffKeyBuffer(Library& lib, const std::string& keys) {
 }
 
 std::int16_t KeyBufferCount(Library& lib) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   m.Poll(pc::PollKind::kKeyboard);
   const int head = m.memory().Read16(bda::kSegment, bda::kKeyHead);
   const int tail = m.memory().Read16(bda::kSegment, bda::kKeyTail);
@@ -150,18 +153,18 @@ void WaitTicks(Library& lib, std::int16_t n) {
   for (std::int16_t i = 0; i < n; ++i) {
     // The first look is a plain read; the loop's looks are the clock polls that let the
     // machine skip to the next tick.
-    const std::uint8_t start = lib.machine.memory().Read8(bda::kSegment, bda::kTicks);
+    const std::uint8_t start = MachineAccess::Of(lib).memory().Read8(bda::kSegment, bda::kTicks);
     while (TickLowByte(lib) == start) {
     }
   }
 }
 
 std::int32_t GetTicks(Library& lib) {
-  return static_cast<std::int32_t>(lib.machine.ReadTicks());
+  return static_cast<std::int32_t>(MachineAccess::Of(lib).ReadTicks());
 }
 
 std::int32_t LoopsPerTick(Library& lib) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   const std::uint64_t pass = LoopPassCycles(CpuType(lib));
   const std::uint8_t start = m.memory().Read8(bda::kSegment, bda::kTicks);
   while (TickLowByte(lib) == start) {
@@ -178,7 +181,7 @@ std::int32_t LoopsPerTick(Library& lib) {
 }
 
 std::int16_t CpuType(Library& lib) {
-  const long cpu = lib.machine.settings().GetInt("cpu");
+  const long cpu = MachineAccess::Of(lib).settings().GetInt("cpu");
   switch (cpu) {
     case 86:
     case 286:
@@ -196,14 +199,14 @@ std::int16_t CpuType(Library& lib) {
 void GetEquipment(Library& lib, std::int16_t& floppies, std::int16_t& printers,
                   std::int16_t& serial) {
   pc::Regs r;
-  lib.machine.Int(0x11, r);
+  MachineAccess::Of(lib).Int(0x11, r);
   floppies = static_cast<std::int16_t>(((r.ax >> 6) & 3) + 1);
   printers = static_cast<std::int16_t>((r.ax >> 14) & 3);
   serial = static_cast<std::int16_t>((r.ax >> 9) & 7);
 }
 
 void Tone(Library& lib, std::int16_t freq, std::int16_t ticks) {
-  lib.machine.Out(0x43, 0xB6);
+  MachineAccess::Of(lib).Out(0x43, 0xB6);
   const auto hz = static_cast<std::uint16_t>(freq);
   if (hz < 37) return;
   ProgramChannel2(lib, static_cast<std::uint16_t>(kPitDivisorClock / hz));
@@ -222,7 +225,7 @@ void PlayTune(Library& lib, std::int16_t n) {
   std::size_t at = i + 2;
   for (int k = 0; k < notes && at + 1 < kTuneTable.size(); ++k, at += 2) {
     const auto hz = static_cast<std::uint16_t>(kTuneTable[at]);
-    lib.machine.Out(0x43, 0xB6);
+    MachineAccess::Of(lib).Out(0x43, 0xB6);
     ProgramChannel2(lib, static_cast<std::uint16_t>(kPitDivisorClock / hz));
     SpeakerOn(lib);
     WaitTicks(lib, kTuneTable[at + 1]);
@@ -236,7 +239,7 @@ std::int16_t PrinterReady(Library& lib, std::int16_t port) {
 }
 
 std::int16_t PeekWord(Library& lib, std::uint16_t segment, std::uint16_t offset) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   // The tick counter only moves while the program looks at the clock.
   const std::uint32_t linear = pc::Memory::Linear(segment, offset);
   const std::uint32_t ticks = pc::Memory::Linear(bda::kSegment, bda::kTicks);
@@ -245,7 +248,7 @@ std::int16_t PeekWord(Library& lib, std::uint16_t segment, std::uint16_t offset)
 }
 
 void PokeWord(Library& lib, std::uint16_t segment, std::uint16_t offset, std::int16_t value) {
-  lib.machine.memory().Write16(segment, offset, static_cast<std::uint16_t>(value));
+  MachineAccess::Of(lib).memory().Write16(segment, offset, static_cast<std::uint16_t>(value));
 }
 
 std::int16_t DosVersion(Library& lib) {
@@ -254,7 +257,7 @@ std::int16_t DosVersion(Library& lib) {
 }
 
 std::int16_t QueryDosVersion(Library& lib) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   if (m.Vector(0x21) != 0) {
     pc::Regs r;
     r.ax = 0x3000;
@@ -268,10 +271,10 @@ std::int16_t QueryDosVersion(Library& lib) {
 }
 
 void EnableInterrupts(Library& lib) {
-  lib.machine.EnableInterrupts();
+  MachineAccess::Of(lib).EnableInterrupts();
 }
 void DisableInterrupts(Library& lib) {
-  lib.machine.DisableInterrupts();
+  MachineAccess::Of(lib).DisableInterrupts();
 }
 
 std::int16_t FirstCharCode(Library&, const std::string& s) {

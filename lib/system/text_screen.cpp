@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lib/system/machine_access.h"
 #include "lib/system/mouse.h"
 #include "lib/system/screen_access.h"
 #include "pc/costs.h"
@@ -38,7 +39,7 @@ void CursorOf(Library& lib, std::uint8_t page, int& row0, int& col0) {
   pc::Regs r;
   r.ax = 0x0300;
   r.bx = static_cast<std::uint16_t>(page << 8);
-  lib.machine.Int(0x10, r);
+  MachineAccess::Of(lib).Int(0x10, r);
   row0 = r.dh();
   col0 = r.dl();
 }
@@ -82,7 +83,7 @@ FrameChars FrameStyle(std::int16_t style) {
 
 void FastPrint(Library& lib, std::int16_t col, std::int16_t row, const std::string& text,
                std::int16_t attr) {
-  pc::Machine& m = lib.machine;
+  pc::Machine& m = MachineAccess::Of(lib);
   pc::Regs r;
   m.Int(0x11, r);
   const bool mono = (r.ax & 0x30) == 0x30;

@@ -98,7 +98,7 @@ bool FcbMatch(std::string_view pattern, std::string_view name) {
 
 std::optional<std::string> HostNameToFcb(std::string_view host_name) {
   bool ok = true;
-  const std::string bytes = cp437::FromUtf8(host_name, &ok);
+  const std::string bytes = text::cp437::FromUtf8(host_name, &ok);
   if (!ok || bytes.empty() || bytes[0] == '.') return std::nullopt;
   const auto dot = bytes.find('.');
   const std::size_t name_len = dot == std::string::npos ? bytes.size() : dot;
@@ -113,7 +113,7 @@ std::optional<std::string> HostNameToFcb(std::string_view host_name) {
 }
 
 std::string HostNameFor(std::string_view fcb) {
-  return cp437::ToUtf8(FromFcbName(fcb));
+  return text::cp437::ToUtf8(FromFcbName(fcb));
 }
 
 int DeviceIndex(std::string_view component) {

@@ -5,7 +5,7 @@
 #include "pc/bios_data.h"
 #include "text/cp437.h"
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -133,10 +133,10 @@ TEST(Cp437, LiteralsAndGlyphs) {
   constexpr std::string_view text = "Größe ä§"_cp;
   EXPECT_EQ(text, std::string_view("Gr\x94\xE1"
                                    "e \x84\x15"));
-  EXPECT_EQ(pc::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
-  EXPECT_EQ(pc::cp437::FromUtf8("\r\n"), "\r\n");
+  EXPECT_EQ(text::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
+  EXPECT_EQ(text::cp437::FromUtf8("\r\n"), "\r\n");
   bool ok = true;
-  pc::cp437::FromUtf8("€", &ok);
+  text::cp437::FromUtf8("€", &ok);
   EXPECT_FALSE(ok);
 }
 

@@ -6,6 +6,7 @@
 
 #include "pc/costs.h"
 #include "pc/machine.h"
+#include "runtime/machine_access.h"
 
 namespace runtime {
 
@@ -44,6 +45,9 @@ Graphics::Graphics(pc::Machine& machine, ErrorHandler on_error)
     : machine_(machine), on_error_(std::move(on_error)) {
   foreground_ = max_colour();
 }
+
+Graphics::Graphics(Runtime& rt, ErrorHandler on_error)
+    : Graphics(MachineAccess::Of(rt), std::move(on_error)) {}
 
 bool Graphics::Fail(int number) {
   if (on_error_) {

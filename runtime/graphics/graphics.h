@@ -3,7 +3,7 @@
 // were written against them. Coordinates are reals rounded to the nearest pixel (halves to
 // even); everything drawn is clipped to the screen, so nothing lands outside its memory.
 //
-//   runtime::Graphics g(machine, [](int n) { runtime::Raise(n); });
+//   runtime::Graphics g(rt, [](int n) { runtime::Raise(n); });
 //   g.Screen(1);
 //   g.Line(10, 10, 100, 50, 2, runtime::Graphics::LineKind::kFilledBox);
 //
@@ -24,6 +24,8 @@ class Machine;
 
 namespace runtime {
 
+class Runtime;
+
 // How PUT combines a block with the screen.
 enum class PutAction { kXor, kPset, kPreset, kOr, kAnd };
 
@@ -35,6 +37,8 @@ class Graphics {
 
   // Without a handler an error throws GraphicsError.
   explicit Graphics(pc::Machine& machine, ErrorHandler on_error = {});
+  // A second set of graphics statements on the machine of a program's run time.
+  explicit Graphics(Runtime& rt, ErrorHandler on_error = {});
 
   // --- Screen -----------------------------------------------------------------------------
   // SCREEN n: 0 text, 1 320×200×4, 2 640×200×2, 3 Hercules 720×348, 7 320×200×16,

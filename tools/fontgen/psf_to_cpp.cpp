@@ -80,7 +80,7 @@ std::vector<char32_t> Candidates(int byte) {
   std::vector<char32_t> out;
   if (byte == 0x10) out.push_back(U'\u25B6');
   if (byte == 0x11) out.push_back(U'\u25C0');
-  out.push_back(pc::cp437::kGlyphs[byte]);
+  out.push_back(text::cp437::kGlyphs[byte]);
   switch (byte) {
     case 0xE1:
       out.push_back(U'\u03B2');
@@ -96,8 +96,8 @@ std::vector<char32_t> Candidates(int byte) {
 
 bool SharedWithOtherByte(const PsfFont& font, int glyph, int byte) {
   for (int other = 1; other < 256; ++other) {
-    if (other == byte || pc::cp437::kGlyphs[other] == pc::cp437::kGlyphs[byte]) continue;
-    auto it = font.by_char.find(pc::cp437::kGlyphs[other]);
+    if (other == byte || text::cp437::kGlyphs[other] == text::cp437::kGlyphs[byte]) continue;
+    auto it = font.by_char.find(text::cp437::kGlyphs[other]);
     if (it != font.by_char.end() && it->second == glyph) return true;
   }
   return false;

@@ -9,7 +9,7 @@
 
 namespace apps::eqdrill {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kEquationRow = 10;
 constexpr int kEquationColumn = 5;
 
 std::string Cp(const char* utf8) {
-  return pc::cp437::FromUtf8(utf8);
+  return text::cp437::FromUtf8(utf8);
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';

@@ -27,7 +27,7 @@ struct CoefficientSlot {
 class Eqdrill {
  public:
   explicit Eqdrill(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), frame(run_time, lib) {}
+      : rt(run_time), lib(run_time), frame(run_time, lib) {}
   void Main() { RunCoefficientDrill(); }
 
  private:

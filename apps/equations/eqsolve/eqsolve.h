@@ -17,7 +17,7 @@ namespace apps::eqsolve {
 class Eqsolve {
  public:
   explicit Eqsolve(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), frame(run_time, lib) {}
+      : rt(run_time), lib(run_time), frame(run_time, lib) {}
   void Main() { RunCoefficientCalculator(); }
 
  private:

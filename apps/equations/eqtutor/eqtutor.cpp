@@ -24,7 +24,7 @@ constexpr int kMenuPage = 5;
 constexpr char kIndexKeys[] = {'!', '"', '\x15', '$'};
 
 std::string Cp(const char* utf8) {
-  return pc::cp437::FromUtf8(utf8);
+  return text::cp437::FromUtf8(utf8);
 }
 
 bool IsInputChar(char c) {

@@ -28,9 +28,9 @@ class Eqtutor {
  public:
   explicit Eqtutor(runtime::Runtime& run_time)
       : rt(run_time),
-        lib(run_time.machine),
+        lib(run_time),
         frame(run_time, lib),
-        graphics(run_time.machine, [](int number) { runtime::Raise(number); }),
+        graphics(run_time, [](int number) { runtime::Raise(number); }),
         renderer(run_time, graphics) {}
   void Main() { RunEquationTutorial(); }
 

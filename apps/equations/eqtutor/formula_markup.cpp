@@ -85,7 +85,7 @@ bool MarkupRenderer::RenderMarkupText(int column, int row, const std::string& te
   for (int i = 1; i <= length; ++i) {
     // One waiting key is taken at every step, whatever it is.
     if (rt_.console.KeyText() == " " && space_leaves) return false;
-    runtime::WaitFor(rt_.machine, kTicksPerStep);
+    runtime::WaitFor(rt_, kTicksPerStep);
     const char ch = at(i);
     if (ch == '=') {
       PutSprite(Sprite::kArrow, 8 * c - 8, 8 * r - 8, runtime::PutAction::kXor);

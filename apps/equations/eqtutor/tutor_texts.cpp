@@ -4,7 +4,7 @@
 
 namespace apps::eqtutor {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 const std::array<std::vector<PageLine>, 4>& TutorialPages() {
   static const std::array<std::vector<PageLine>, 4> pages = {{

@@ -8,7 +8,7 @@
 
 namespace apps::elemente {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

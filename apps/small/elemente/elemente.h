@@ -33,7 +33,7 @@ struct HighScoreList {
 class Elemente {
  public:
   explicit Elemente(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), frame(run_time, lib) {}
+      : rt(run_time), lib(run_time), frame(run_time, lib) {}
   void Main() { RunElementSymbolTest(); }
 
  private:

@@ -10,7 +10,7 @@
 
 namespace apps::elemente {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

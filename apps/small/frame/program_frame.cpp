@@ -17,7 +17,7 @@ constexpr std::uint8_t kMonoText80 = 7;
 constexpr std::uint16_t kMonoTextSegment = 0xB000;
 }  // namespace
 
-using namespace pc::literals;
+using namespace text::literals;
 
 void ProgramFrame::CheckStartDisplay(Detection detection, bool bw_text_on_hercules) {
   display_type_code_ =

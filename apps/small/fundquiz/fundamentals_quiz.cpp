@@ -13,7 +13,7 @@
 
 namespace apps::fundquiz {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string PanelNumber(int n) {
 }  // namespace
 
 FundamentalsQuiz::FundamentalsQuiz(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), tk_(lib_, rt), frame_(rt, lib_) {}
+    : rt_(rt), lib_(rt), tk_(lib_, rt), frame_(rt, lib_) {}
 
 int FundamentalsQuiz::Draw(int n) {
   // The product is taken in double precision and the result kept to 1..n, so that a number

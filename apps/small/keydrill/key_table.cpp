@@ -4,7 +4,7 @@
 
 namespace apps::keydrill {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 const std::array<KeyRecord, kKeys> kKeyTable = {{
     {"Esc"_cp, "Esc"_cp, 27, 0,

@@ -8,7 +8,7 @@
 
 namespace apps::keydrill {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -29,8 +29,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 }  // namespace
 
-KeyboardTrainer::KeyboardTrainer(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+KeyboardTrainer::KeyboardTrainer(runtime::Runtime& rt) : rt_(rt), lib_(rt), frame_(rt, lib_) {}
 
 void KeyboardTrainer::Print(int column, int row, const std::string& text, int attr) {
   sys::FastPrint(lib_, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), text,

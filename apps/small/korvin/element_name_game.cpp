@@ -7,7 +7,7 @@
 
 namespace apps::korvin {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kEsc = 27;
@@ -16,7 +16,7 @@ constexpr int kMissColumn = 32;
 }  // namespace
 
 ElementNameGuessingGame::ElementNameGuessingGame(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+    : rt_(rt), lib_(rt), frame_(rt, lib_) {}
 
 void ElementNameGuessingGame::Main() {
   frame_.CheckStartDisplay(frame::Detection::kFull);

@@ -7,7 +7,7 @@
 
 namespace apps::masscalc {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -26,7 +26,7 @@ struct ElementRecord {
 class Masscalc {
  public:
   explicit Masscalc(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), frame(run_time, lib) {}
+      : rt(run_time), lib(run_time), frame(run_time, lib) {}
   void Main() { RunMolarQuantitiesCalculator(); }
 
  private:

@@ -9,7 +9,7 @@
 
 namespace apps::masscalc {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 constexpr int kScreenRows = 25;

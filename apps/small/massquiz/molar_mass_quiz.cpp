@@ -8,7 +8,7 @@
 
 namespace apps::massquiz {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 const std::array<Compound, kCompounds> kCompoundMassTable = {{
     {" Kohlendioxid                 CO ", "                                2", " 44.0 g/mol"},
@@ -31,7 +31,7 @@ const std::array<Compound, kCompounds> kCompoundMassTable = {{
     {" Chlor                        Cl    ", "                                2", " 71.0 g/mol"},
 }};
 
-MolarMassQuiz::MolarMassQuiz(runtime::Runtime& rt) : rt_(rt), lib_(rt.machine), frame_(rt, lib_) {}
+MolarMassQuiz::MolarMassQuiz(runtime::Runtime& rt) : rt_(rt), lib_(rt), frame_(rt, lib_) {}
 
 void MolarMassQuiz::Main() {
   frame_.CheckStartDisplay(frame::Detection::kShort);

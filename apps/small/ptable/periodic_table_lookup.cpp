@@ -11,7 +11,7 @@
 
 namespace apps::ptable {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 
@@ -85,7 +85,7 @@ std::string DensityUnit(const ElementRecord& record) {
 }
 
 PeriodicTableLookup::PeriodicTableLookup(runtime::Runtime& rt)
-    : rt_(rt), lib_(rt.machine), frame_(rt, lib_), graphics_(rt.graphics) {}
+    : rt_(rt), lib_(rt), frame_(rt, lib_), graphics_(rt.graphics) {}
 
 void PeriodicTableLookup::SetGraphicsColours(int foreground, int background) {
   if (frame_.hercules()) return;

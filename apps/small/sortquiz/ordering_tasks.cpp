@@ -4,7 +4,7 @@
 
 namespace apps::sortquiz {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 // Direction, property and the symbols from place 1 to 6 (\x8E is the Ä of code page 437).
 const std::vector<std::string>& OrderingTaskLines() {

@@ -7,7 +7,7 @@
 
 namespace apps::sortquiz {
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace {
 

@@ -19,7 +19,7 @@ inline constexpr int kItems = 6;
 class Sortquiz {
  public:
   explicit Sortquiz(runtime::Runtime& run_time)
-      : rt(run_time), lib(run_time.machine), frame(run_time, lib) {}
+      : rt(run_time), lib(run_time), frame(run_time, lib) {}
   void Main() { RunElementOrderingQuiz(); }
 
  private:

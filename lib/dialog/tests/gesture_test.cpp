@@ -149,7 +149,7 @@ std::uint32_t TicksAtClick(std::int16_t pause) {
     do {
       GetKeyOrClick(tk, key);
     } while (key.empty());
-    ticks = tk.lib.machine.ReadTicks();
+    ticks = s.machine().ReadTicks();
   });
   return ticks;
 }

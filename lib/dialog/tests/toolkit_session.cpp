@@ -81,7 +81,7 @@ void ToolkitSession::Run(const std::function<void(Toolkit&)>& body) {
   base_tick_ = std::floor(machine_->TicksNow());  // tick numbers count whole BIOS ticks
   try {
     status_ = runtime::RunProgram(*machine_, "", [&](runtime::Runtime& rt) {
-      sys::Library lib(rt.machine);
+      sys::Library lib(rt);
       Toolkit tk(lib, rt);
       std::int16_t present = 0;
       sys::MouseInit(lib, present);
@@ -117,7 +117,7 @@ const Screen& ToolkitSession::Snap(const std::string& name) const {
 std::string TextOf(const Screen& screen, int row, int col, int n) {
   const auto at = static_cast<std::size_t>((row - 1) * 80 + col - 1);
   if (at >= screen.chars.size()) return "";
-  return pc::cp437::ToUtf8(screen.chars.substr(at, static_cast<std::size_t>(n)));
+  return text::cp437::ToUtf8(screen.chars.substr(at, static_cast<std::size_t>(n)));
 }
 
 int AttrRunOf(const Screen& screen, int row, int col, int n) {

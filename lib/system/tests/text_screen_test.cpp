@@ -8,7 +8,7 @@
 #include "lib/system/tests/test_machine.h"
 #include "text/cp437.h"
 
-using namespace pc::literals;
+using namespace text::literals;
 
 namespace sys {
 namespace {
