@@ -42,6 +42,17 @@ class Install : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  // A case of its own: fresh disks, and the menu files unpacked into C:\TBX\MENU as the
+  // installation leaves them.
+  void FreshHardDiskWithTheMenuFiles() {
+    TearDown();
+    SetUp();
+    fs::create_directories(hard / "TBX" / "MENU");
+    for (const auto& [name, data] : disks.menu_files)
+      std::ofstream(hard / "TBX" / "MENU" / name, std::ios::binary)
+          << std::string(data.begin(), data.end());
+  }
+
   // Puts disk 2 into A: when the installer asks for it.
   static void SwapWhenAsked(RunOptions& options, const fs::path& disk2) {
     options.on_poll = [disk2, swapped = false](pc::Machine& m, pc::PollKind) mutable {
@@ -370,12 +381,7 @@ TEST_F(Install, EveryRestartFindsTheInstallationFilesAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    fs::create_directories(hard / "TBX" / "MENU");
-    for (const auto& [name, data] : disks.menu_files)
-      std::ofstream(hard / "TBX" / "MENU" / name, std::ios::binary)
-          << std::string(data.begin(), data.end());
+    FreshHardDiskWithTheMenuFiles();
     if (c.spoil_archive) fs::remove(disks.disk1 / "TBX.LZH");
     const ProgramRun run = Run(c.keys, {{"drive.C", hard.string() + c.hard_options}});
     EXPECT_FALSE(run.Contains("Kann Installations")) << run.result.screen;
@@ -450,12 +456,7 @@ TEST_F(Install, MenuInstallationChecksThePathOfAutoexec) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.autoexec ? c.autoexec : "no AUTOEXEC.BAT");
-    TearDown();
-    SetUp();
-    fs::create_directories(hard / "TBX" / "MENU");
-    for (const auto& [name, data] : disks.menu_files)
-      std::ofstream(hard / "TBX" / "MENU" / name, std::ios::binary)
-          << std::string(data.begin(), data.end());
+    FreshHardDiskWithTheMenuFiles();
     if (c.autoexec) std::ofstream(hard / "AUTOEXEC.BAT", std::ios::binary) << c.autoexec;
     // Entry 5 twice: the copy in C:\ from the first run is not taken for the original.
     const ProgramRun run = Run("{End}{Up}{Enter}" + kAnswer + "{End}{Up}{Enter}");

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/benchmarks/process_cpu.h"
 #include "host/interactive/interactive_host.h"
 #include "pc/machine.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using host_bench::ProcessCpuSeconds;
 
 // A front end whose input is a pipe: each byte written is a key.
 class PipeDevice : public host::FrontEndDevice {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/benchmarks/process_cpu.h"
 #include "host/window/window_front_end.h"
 #include "pc/machine.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using host_bench::ProcessCpuSeconds;
 
 // A line of /proc/self/status in kB (VmRSS, VmHWM).
 double StatusKb(const std::string& key) {
