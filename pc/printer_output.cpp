@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "text/cp437.h"
 
@@ -117,7 +119,8 @@ class FileOutput : public PrinterOutput {
 // user's own setting; what a program printed reaches the command only as that input.
 class CommandOutput : public PrinterOutput {
  public:
-  explicit CommandOutput(std::string command) : command_(std::move(command)) {}
+  CommandOutput(std::string command, int seconds)
+      : command_(std::move(command)), seconds_(seconds) {}
 
   std::string Begin() override { return ""; }
 
@@ -150,7 +153,10 @@ class CommandOutput : public PrinterOutput {
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attrs, &none);
     posix_spawnattr_setsigdefault(&attrs, &all);
-    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own, so that a command that does not end can be ended with all it started.
+    posix_spawnattr_setpgroup(&attrs, 0);
+    posix_spawnattr_setflags(
+        &attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string line = command_;
     char* argv[] = {sh, dash_c, line.data(), nullptr};
@@ -160,14 +166,28 @@ class CommandOutput : public PrinterOutput {
     posix_spawnattr_destroy(&attrs);
     if (spawned != 0) return "cannot start " + command_ + ": " + std::strerror(spawned);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) return "cannot wait for " + command_ + ": " + SystemError();
+    if (!WaitUpTo(pid, status)) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return "the command " + command_ + " did not end within " + std::to_string(seconds_) + " s";
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
     std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                         : "signal " + std::to_string(WTERMSIG(status));
     if (std::string said = LastLine(output); !said.empty()) why += ": " + said;
     return "the command " + command_ + " failed (" + why + ")";
+  }
+
+  // Whether the command ended within its time; its status in `status`.
+  bool WaitUpTo(pid_t pid, int& status) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+    for (;;) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid || (done < 0 && errno != EINTR)) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   // The last line the command wrote, for the message.
@@ -183,6 +203,7 @@ class CommandOutput : public PrinterOutput {
   }
 
   std::string command_;
+  int seconds_;
 };
 
 }  // namespace
@@ -288,7 +309,7 @@ std::unique_ptr<PrinterOutput> PrinterOutput::Make(const PrinterOutputSpec& spec
     case Kind::kFolder:
       return std::make_unique<FileOutput>(spec.target, Place::kNewInFolder, true, port);
     case Kind::kCommand:
-      return std::make_unique<CommandOutput>(spec.target);
+      return std::make_unique<CommandOutput>(spec.target, spec.command_seconds);
   }
   return nullptr;
 }

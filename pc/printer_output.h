@@ -13,7 +13,8 @@ namespace pc {
 struct PrinterOutputSpec {
   enum class Kind { kNone, kText, kRaw, kFolder, kCommand };
   Kind kind = Kind::kNone;
-  std::string target;  // the file, the folder or the command line
+  std::string target;        // the file, the folder or the command line
+  int command_seconds = 60;  // how long a command may take over a job before it has failed
 };
 
 // "text:FILE", "raw:FILE", "folder:DIR", "command:CMD", "none" or "" (nothing leaves the

@@ -2,6 +2,7 @@
 // printer's error when a destination cannot take it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -214,3 +215,19 @@ TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
 }
 
 }  // namespace
+
+// A command that never ends fails the job after its time, with what it started, rather than
+// holding the machine.
+TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
+  pc::PrinterOutputSpec spec;
+  ASSERT_EQ(pc::ParsePrinterOutput("command:cat >/dev/null; sleep 30 & sleep 30", spec),
+            std::nullopt);
+  spec.command_seconds = 1;
+  auto output = pc::PrinterOutput::Make(spec, 0);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string err = output->End("Seite 1\r\n\x0c\r\n");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(err.find("did not end within 1 s"), std::string::npos) << err;
+  EXPECT_LT(seconds, 5.0);
+}
