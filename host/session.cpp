@@ -374,8 +374,8 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     // A person at the window or the terminal finds printer 1's jobs in a folder of files.
     auto run_printing = [&] {
       if (settings.Get("printer1.output").empty())
-        machine->printers().SetOutput(0,
-                                      {pc::PrinterOutputSpec::Kind::kFolder, UserPrintoutFolder()});
+        machine->printers().SetOutput(
+            0, {pc::PrinterDestination::Kind::kFolder, UserPrintoutFolder()});
       run();
     };
     auto it = FrontEnds().find(frontend);

@@ -34,10 +34,10 @@ Printers::Printers(Machine& machine) : machine_(machine) {
     PrinterState s = PrinterState::kOffline;
     ParsePrinterState(machine.settings().Get(key), s);
     ports_[i].state = s;
-    PrinterOutputSpec spec;
-    if (auto err = ParsePrinterOutput(machine.settings().Get(key + ".output"), spec))
+    PrinterDestination destination;
+    if (auto err = ParsePrinterOutput(machine.settings().Get(key + ".output"), destination))
       throw std::invalid_argument(key + ".output: " + *err);
-    ports_[i].output = PrinterOutput::Make(spec, i);
+    ports_[i].output = PrinterOutput::Make(destination, i);
   }
 }
 
@@ -52,10 +52,10 @@ void Printers::SetState(int port, PrinterState state) {
   machine_.Log("printer", PortName(port % 3) + " state " + std::to_string(static_cast<int>(state)));
 }
 
-void Printers::SetOutput(int port, const PrinterOutputSpec& spec) {
+void Printers::SetOutput(int port, const PrinterDestination& destination) {
   port %= 3;
   EndJob(port, false);
-  ports_[port].output = PrinterOutput::Make(spec, port);
+  ports_[port].output = PrinterOutput::Make(destination, port);
   ports_[port].failed = false;
 }
 

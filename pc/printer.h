@@ -35,7 +35,7 @@ class Printers {
   const std::string& printed(int port) const { return ports_[port % 3].printed; }
   std::uint8_t Status(int port) const;
   // Where the port's jobs go from now on (a job begun is ended first).
-  void SetOutput(int port, const PrinterOutputSpec& spec);
+  void SetOutput(int port, const PrinterDestination& destination);
 
   void Bios(Regs& r);  // INT 17h
   void CheckPause();   // ends jobs that have waited long enough for another byte

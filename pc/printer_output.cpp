@@ -208,10 +208,11 @@ class CommandOutput : public PrinterOutput {
 
 }  // namespace
 
-std::optional<std::string> ParsePrinterOutput(const std::string& text, PrinterOutputSpec& spec) {
-  using Kind = PrinterOutputSpec::Kind;
+std::optional<std::string> ParsePrinterOutput(const std::string& text,
+                                              PrinterDestination& destination) {
+  using Kind = PrinterDestination::Kind;
   if (text.empty() || text == "none") {
-    spec = {};
+    destination = {};
     return std::nullopt;
   }
   const auto colon = text.find(':');
@@ -232,8 +233,8 @@ std::optional<std::string> ParsePrinterOutput(const std::string& text, PrinterOu
            (k == Kind::kCommand  ? "a command"
             : k == Kind::kFolder ? "a folder"
                                  : "a file");
-  spec.kind = k;
-  spec.target = text.substr(colon + 1);
+  destination.kind = k;
+  destination.target = text.substr(colon + 1);
   return std::nullopt;
 }
 
@@ -296,20 +297,21 @@ std::string PrintedText(std::string_view job) {
   return out;
 }
 
-std::unique_ptr<PrinterOutput> PrinterOutput::Make(const PrinterOutputSpec& spec, int port) {
-  using Kind = PrinterOutputSpec::Kind;
+std::unique_ptr<PrinterOutput> PrinterOutput::Make(const PrinterDestination& destination,
+                                                   int port) {
+  using Kind = PrinterDestination::Kind;
   using Place = FileOutput::Place;
-  switch (spec.kind) {
+  switch (destination.kind) {
     case Kind::kNone:
       return nullptr;
     case Kind::kText:
-      return std::make_unique<FileOutput>(spec.target, Place::kAppend, true, port);
+      return std::make_unique<FileOutput>(destination.target, Place::kAppend, true, port);
     case Kind::kRaw:
-      return std::make_unique<FileOutput>(spec.target, Place::kAppend, false, port);
+      return std::make_unique<FileOutput>(destination.target, Place::kAppend, false, port);
     case Kind::kFolder:
-      return std::make_unique<FileOutput>(spec.target, Place::kNewInFolder, true, port);
+      return std::make_unique<FileOutput>(destination.target, Place::kNewInFolder, true, port);
     case Kind::kCommand:
-      return std::make_unique<CommandOutput>(spec.target, spec.command_seconds);
+      return std::make_unique<CommandOutput>(destination.target, destination.command_seconds);
   }
   return nullptr;
 }

@@ -10,7 +10,7 @@
 
 namespace pc {
 
-struct PrinterOutputSpec {
+struct PrinterDestination {
   enum class Kind { kNone, kText, kRaw, kFolder, kCommand };
   Kind kind = Kind::kNone;
   std::string target;        // the file, the folder or the command line
@@ -19,7 +19,8 @@ struct PrinterOutputSpec {
 
 // "text:FILE", "raw:FILE", "folder:DIR", "command:CMD", "none" or "" (nothing leaves the
 // machine); returns an error text for anything else.
-std::optional<std::string> ParsePrinterOutput(const std::string& text, PrinterOutputSpec& spec);
+std::optional<std::string> ParsePrinterOutput(const std::string& text,
+                                              PrinterDestination& destination);
 
 // A job as the text a reader sees: UTF-8 lines, a backspace or a lone carriage return letting
 // the next characters print over the line, tabs to the next of every eight columns, and line
@@ -32,7 +33,7 @@ bool HasInk(std::string_view job);
 class PrinterOutput {
  public:
   // Null for kNone. `port` 0..2 names the files of a folder destination.
-  static std::unique_ptr<PrinterOutput> Make(const PrinterOutputSpec& spec, int port);
+  static std::unique_ptr<PrinterOutput> Make(const PrinterDestination& destination, int port);
   virtual ~PrinterOutput() = default;
   // "" or why the destination cannot take a job now.
   virtual std::string Begin() = 0;

@@ -32,7 +32,7 @@ TEST(PrinterText, AJobAsTheTextOnPaper) {
 }
 
 TEST(PrinterText, DestinationSettings) {
-  using Kind = pc::PrinterOutputSpec::Kind;
+  using Kind = pc::PrinterDestination::Kind;
   const std::vector<std::tuple<std::string, Kind, std::string>> good = {
       {"", Kind::kNone, ""},
       {"none", Kind::kNone, ""},
@@ -42,14 +42,14 @@ TEST(PrinterText, DestinationSettings) {
       {"command:lp -d Raum 12", Kind::kCommand, "lp -d Raum 12"},
   };
   for (const auto& [text, kind, target] : good) {
-    pc::PrinterOutputSpec spec;
-    EXPECT_EQ(pc::ParsePrinterOutput(text, spec), std::nullopt) << text;
-    EXPECT_EQ(spec.kind, kind) << text;
-    EXPECT_EQ(spec.target, target) << text;
+    pc::PrinterDestination destination;
+    EXPECT_EQ(pc::ParsePrinterOutput(text, destination), std::nullopt) << text;
+    EXPECT_EQ(destination.kind, kind) << text;
+    EXPECT_EQ(destination.target, target) << text;
   }
   for (const std::string bad : {"text", "text:", "command:", "lp", "file:/tmp/x"}) {
-    pc::PrinterOutputSpec spec;
-    EXPECT_NE(pc::ParsePrinterOutput(bad, spec), std::nullopt) << bad;
+    pc::PrinterDestination destination;
+    EXPECT_NE(pc::ParsePrinterOutput(bad, destination), std::nullopt) << bad;
   }
   pc::Settings s;
   ASSERT_FALSE(s.Set("printer2.output", "printer"));
@@ -219,11 +219,11 @@ TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
 // A command that never ends fails the job after its time, with what it started, rather than
 // holding the machine.
 TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
-  pc::PrinterOutputSpec spec;
-  ASSERT_EQ(pc::ParsePrinterOutput("command:cat >/dev/null; sleep 30 & sleep 30", spec),
+  pc::PrinterDestination destination;
+  ASSERT_EQ(pc::ParsePrinterOutput("command:cat >/dev/null; sleep 30 & sleep 30", destination),
             std::nullopt);
-  spec.command_seconds = 1;
-  auto output = pc::PrinterOutput::Make(spec, 0);
+  destination.command_seconds = 1;
+  auto output = pc::PrinterOutput::Make(destination, 0);
   const auto start = std::chrono::steady_clock::now();
   const std::string err = output->End("Seite 1\r\n\x0c\r\n");
   const double seconds =
