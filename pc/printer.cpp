@@ -107,19 +107,18 @@ bool Printers::EndJob(int port, bool program_told) {
 
 // A job is handed on once its form feed and the line end after it have come; any other byte
 // after the form feed begins the next job.
-bool Printers::Take(int port, std::uint8_t byte) {
+void Printers::Take(int port, std::uint8_t byte) {
   Port& p = ports_[port];
   if (p.output) {
     const bool line_end = byte == '\r' || byte == '\n';
-    if (p.form_fed && !line_end && !EndJob(port, true)) return false;
-    if (!p.job_open && !BeginJob(port)) return false;
+    if (p.form_fed && !line_end && !EndJob(port, true)) return;
+    if (!p.job_open && !BeginJob(port)) return;
     p.job += static_cast<char>(byte);
     p.last_byte_ticks = machine_.TicksNow();
     if (byte == '\f') p.form_fed = true;
   }
   Record(port, byte);
-  if (p.output && p.form_fed && byte == '\n') return EndJob(port, true);
-  return true;
+  if (p.output && p.form_fed && byte == '\n') EndJob(port, true);
 }
 
 // One log line for each line end, and for what stands before a form feed or is left over at

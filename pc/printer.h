@@ -57,7 +57,7 @@ class Printers {
     bool failed = false;  // the destination refused the last job
   };
 
-  bool Take(int port, std::uint8_t byte);  // false: the destination failed
+  void Take(int port, std::uint8_t byte);
   void Record(int port, std::uint8_t byte);
   void LogLine(int port);
   bool BeginJob(int port);

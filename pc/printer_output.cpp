@@ -166,12 +166,7 @@ class CommandOutput : public PrinterOutput {
     posix_spawnattr_destroy(&attrs);
     if (spawned != 0) return "cannot start " + command_ + ": " + std::strerror(spawned);
     int status = 0;
-    if (!WaitUpTo(pid, status)) {
-      ::kill(-pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return "the command " + command_ + " did not end within " + std::to_string(seconds_) + " s";
-    }
+    if (std::string err = WaitUpTo(pid, status); !err.empty()) return err;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
     std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                         : "signal " + std::to_string(WTERMSIG(status));
@@ -179,15 +174,21 @@ class CommandOutput : public PrinterOutput {
     return "the command " + command_ + " failed (" + why + ")";
   }
 
-  // Whether the command ended within its time; its status in `status`.
-  bool WaitUpTo(pid_t pid, int& status) const {
+  // Waits for the command to end within its time, its status in `status`; "" or why not (a
+  // command past its time is ended with everything it started).
+  std::string WaitUpTo(pid_t pid, int& status) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
     for (;;) {
       const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid || (done < 0 && errno != EINTR)) return true;
-      if (std::chrono::steady_clock::now() >= until) return false;
+      if (done == pid) return "";
+      if (done < 0 && errno != EINTR) return "cannot wait for " + command_ + ": " + SystemError();
+      if (std::chrono::steady_clock::now() >= until) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ::kill(-pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return "the command " + command_ + " did not end within " + std::to_string(seconds_) + " s";
   }
 
   // The last line the command wrote, for the message.
@@ -257,7 +258,9 @@ std::string PrintedText(std::string_view job) {
     column = 0;
   };
   auto put = [&](char c) {
-    if (column < line.size()) {
+    if (c == ' ' && column < line.size()) {
+      ++column;  // a blank prints nothing over what stands there
+    } else if (column < line.size()) {
       line[column] = c;
     } else {
       line.resize(column, ' ');

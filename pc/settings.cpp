@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/dos/drive.h"
+#include "pc/printer_output.h"
+
 namespace pc {
 
 namespace {
@@ -44,10 +47,13 @@ const std::vector<SettingInfo>& SettingsTable() {
       {"printer2", "offline", "state of printer 2", kPrinterStates},
       {"printer3", "offline", "state of printer 3", kPrinterStates},
       {"printer1.output", "",
-       "where printer 1's jobs go: text:FILE raw:FILE folder:DIR command:CMD none (unset: as "
-       "printers above say)"},
-      {"printer2.output", "", "where printer 2's jobs go, as printer1.output (unset: none)"},
-      {"printer3.output", "", "where printer 3's jobs go, as printer1.output (unset: none)"},
+       "where printer 1's jobs go: text:FILE raw:FILE folder:DIR command:CMD none (unset: the "
+       "folder Ausdrucke beside drive C in the window and the terminal, none headless)",
+       "printer-output"},
+      {"printer2.output", "", "where printer 2's jobs go, as printer1.output (unset: none)",
+       "printer-output"},
+      {"printer3.output", "", "where printer 3's jobs go, as printer1.output (unset: none)",
+       "printer-output"},
       {"start_time", "08:00:00", "time of day at power-on, HH:MM:SS", "time"},
       {"date", "03-05-1994", "date at power-on, MM-DD-YYYY (1980 to 2099)", "date"},
       {"cmos.*", "", "a CMOS byte: cmos.0x10=0x40 (index 0 to 0x7F)", "byte"},
@@ -100,7 +106,7 @@ bool IsLeap(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// Numbers separated by `separator`, each of exactly the digits given in `widths`.
+// Numbers separated by `separator`, each of one digit up to the number given in `widths`.
 std::optional<std::vector<int>> Fields(const std::string& text, char separator,
                                        const std::vector<int>& widths) {
   std::vector<int> out;
@@ -163,6 +169,14 @@ std::optional<std::string> CheckValue(const std::string& values, const std::stri
         value.find('.') == std::string::npos ? Fields(value, '.', {2}) : Fields(value, '.', {2, 2});
     if (!f || (*f)[0] < 2) return "takes a version MAJOR.MINOR from 2.0 to 99.99";
     return std::nullopt;
+  }
+  if (kind == "printer-output") {
+    PrinterDestination destination;
+    return ParsePrinterOutput(value, destination);
+  }
+  if (kind == "drive-letter") {
+    DriveConfig drive;
+    return ParseDriveSetting(value, drive);
   }
   if (kind == "byte") {
     auto v = WholeNumber(value);

@@ -1,10 +1,13 @@
 // The printers hand their jobs to the host: the text form of a job, where a job ends, and the
 // printer's error when a destination cannot take it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "pc/machine.h"
@@ -17,9 +20,10 @@ namespace fs = std::filesystem;
 TEST(PrinterText, AJobAsTheTextOnPaper) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Seite 1\r\nZeile 2\r\n", "Seite 1\nZeile 2\n"},
-      {" \b\r\nKopf\r\n", " \nKopf\n"},    // the printer test prints nothing
-      {"_\bA und B\rx\r\n", "x und B\n"},  // over-printing keeps the last
-      {"a\tb\r\n", "a       b\n"},         // tabs to every eighth column
+      {" \b\r\nKopf\r\n", " \nKopf\n"},     // the printer test prints nothing
+      {"_\bA und B\rx\r\n", "x und B\n"},   // over-printing keeps the last
+      {"Titel\r  \t_\r\n", "Titel   _\n"},  // a blank prints nothing over a character
+      {"a\tb\r\n", "a       b\n"},          // tabs to every eighth column
       {"Gr\x94\xE1"
        "e \xC9\xCD\xBB\r\n",
        "Größe ╔═╗\n"},                                     // code page 437
@@ -52,8 +56,8 @@ TEST(PrinterText, DestinationSettings) {
     EXPECT_NE(pc::ParsePrinterOutput(bad, destination), std::nullopt) << bad;
   }
   pc::Settings s;
-  ASSERT_FALSE(s.Set("printer2.output", "printer"));
-  EXPECT_THROW(pc::Machine m(s), std::invalid_argument);
+  EXPECT_TRUE(s.Set("printer2.output", "printer"));
+  EXPECT_FALSE(s.Set("printer2.output", "text:out.txt"));
 }
 
 class PrinterJobs : public ::testing::Test {
@@ -218,9 +222,20 @@ TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
 
 // A command that never ends fails the job after its time, with what it started, rather than
 // holding the machine.
+// Whether a process whose command line holds `text` is running.
+bool ProcessRunning(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
   pc::PrinterDestination destination;
-  ASSERT_EQ(pc::ParsePrinterOutput("command:cat >/dev/null; sleep 30 & sleep 30", destination),
+  const std::string pause = "sleep 30.0" + std::to_string(::getpid());
+  ASSERT_EQ(pc::ParsePrinterOutput("command:cat >/dev/null; " + pause + " & " + pause, destination),
             std::nullopt);
   destination.command_seconds = 1;
   auto output = pc::PrinterOutput::Make(destination, 0);
@@ -230,4 +245,5 @@ TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NE(err.find("did not end within 1 s"), std::string::npos) << err;
   EXPECT_LT(seconds, 5.0);
+  EXPECT_FALSE(ProcessRunning(pause)) << "what the command started was left running";
 }
