@@ -22,14 +22,7 @@ std::array<std::uint8_t, 3> CgaCompatibleColour(int v) {
 // The VGA BIOS's 256 default colours: the 16 CGA colours, a grey ramp, then nine blocks of
 // 24 hues at three brightnesses and three saturations.
 void LoadVga256Palette(std::array<std::array<std::uint8_t, 3>, 256>& dac) {
-  static const std::uint8_t kCga[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  for (int i = 0; i < 16; ++i) {
-    const int v = kCga[i];
-    auto level = [&](int hi, int lo) {
-      return static_cast<std::uint8_t>(((v >> hi) & 1) * 42 + ((v >> lo) & 1) * 21);
-    };
-    dac[i] = {level(2, 5), level(1, 4), level(0, 3)};
-  }
+  for (int i = 0; i < 16; ++i) dac[i] = StandardColour(i);
   static const std::uint8_t kGrey[16] = {0,  5,  8,  11, 14, 17, 20, 24,
                                          28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) dac[16 + i] = {kGrey[i], kGrey[i], kGrey[i]};

@@ -13,13 +13,14 @@ namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-constexpr Rgb kCgaColours[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                                 {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                                 {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                 {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
-
 std::uint8_t Expand6(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
+
+// One of the sixteen standard colours in eight bits a channel.
+Rgb StandardRgb(int v) {
+  const auto c = StandardColour(v & 15);
+  return {Expand6(c[0]), Expand6(c[1]), Expand6(c[2])};
 }
 
 Rgb Grey(Rgb c) {
@@ -55,7 +56,7 @@ class ColourMap {
   // One of the 16 colours; an MCGA shows them through its colour registers.
   Rgb Fixed(int v) const {
     if (kind_ == AdapterKind::kMcga) return dac_[v & 15];
-    Rgb c = kCgaColours[v & 15];
+    Rgb c = StandardRgb(v);
     return video_.model().colour ? c : Grey(c);
   }
 

@@ -152,7 +152,8 @@ int Video::CgaPixelColour(int pixel) const {
     static const int kMode5[4] = {0, 3, 4, 7};
     return kMode5[pixel & 3] | intensity;
   }
-  return (((sel & 0x20) ? 3 : 2) + 2 * ((pixel & 3) - 1)) | intensity;  // cyan magenta white
+  // Palette 0: green red brown; palette 1: cyan magenta white.
+  return (((sel & 0x20) ? 3 : 2) + 2 * ((pixel & 3) - 1)) | intensity;
 }
 
 void Video::SetMode(std::uint8_t mode_byte) {
