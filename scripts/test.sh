@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTBX_SANITIZE=ON \
+# The benchmarks are built too (not run), so that a change that breaks them shows here.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTBX_SANITIZE=ON -DTBX_BENCHMARKS=ON \
       -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
