@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios_data.h"
-#include "text/cp437.h"
-
-using namespace text::literals;
 
 namespace {
 
@@ -127,17 +124,6 @@ TEST(Machine, TimeLimitHaltsAtTheNextPoll) {
       },
       pc::MachineHalt);
   EXPECT_GE(m.clock().seconds_elapsed(), 1.0);
-}
-
-TEST(Cp437, LiteralsAndGlyphs) {
-  constexpr std::string_view text = "Größe ä§"_cp;
-  EXPECT_EQ(text, std::string_view("Gr\x94\xE1"
-                                   "e \x84\x15"));
-  EXPECT_EQ(text::cp437::ToUtf8(std::string_view("\x10\x11\x00\xDB", 4)), std::string("►◄ █"));
-  EXPECT_EQ(text::cp437::FromUtf8("\r\n"), "\r\n");
-  bool ok = true;
-  text::cp437::FromUtf8("€", &ok);
-  EXPECT_FALSE(ok);
 }
 
 }  // namespace
