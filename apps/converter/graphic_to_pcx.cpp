@@ -75,8 +75,8 @@ void Morvkonv::EnterPlanarScreen() {
   graphics.Screen(kPlanarScreen);
 }
 
+// On the planar screen that EnterPlanarScreen set.
 void Morvkonv::LoadPlaneGraphic(const std::string& name) {
-  graphics.Screen(kPlanarScreen);
   rt.console.Resync();
   static constexpr const char* kExtensions[4] = {".pie", ".GRN", ".RED", ".INT"};
   for (int plane = 0; plane < 4; ++plane) {

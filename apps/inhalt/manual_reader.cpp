@@ -463,9 +463,10 @@ void ContentsBrowser::PrintManual(const std::string& file, long lines) {
     dialog::PrintAtConsole(tk_, 4, 1, " und die Seiten (Kleinbuchstaben) ein!");
     con.Locate(6, 1);
     // Each entry keeps to its row, the first one clear of the second's prompt.
-    const std::string from_entry = con.InputString(" Ausdruck von Kapitel (0a)", true, 80);
+    const std::string from_entry =
+        con.InputString(" Ausdruck von Kapitel (0a)", true, con.columns());
     con.Locate(7, 1);
-    const std::string to_entry = con.InputString(" Ausdruck bis Kapitel (Ah)", true, 80);
+    const std::string to_entry = con.InputString(" Ausdruck bis Kapitel (Ah)", true, con.columns());
     const auto from_code = PageCodeOfEntry(from_entry);
     const auto to_code = PageCodeOfEntry(to_entry);
     if (!from_code || !to_code || *to_code < *from_code) continue;

@@ -1,6 +1,5 @@
 #include "apps/lha/lha_program.h"
 
-#include <algorithm>
 #include <sstream>
 
 #include "apps/lha/lzh_archive.h"
@@ -14,7 +13,6 @@ namespace {
 
 constexpr std::uint32_t kMaxArchiveSize = 64u << 20;
 constexpr const char* kTemporaryName = "LHA$$$$$.TMP";
-constexpr std::size_t kWritePiece = 32768;
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -107,11 +105,7 @@ std::string Lha::WriteMember(const std::string& directory, const std::string& na
     return e.what();
   }
   try {
-    // One DOS write moves less than 64 KiB: the member goes out in pieces.
-    for (std::size_t at = 0; at < data.size(); at += kWritePiece) {
-      const std::size_t n = std::min(kWritePiece, data.size() - at);
-      rt.files.WriteText(number, std::string(reinterpret_cast<const char*>(data.data()) + at, n));
-    }
+    rt.files.WriteText(number, std::string(data.begin(), data.end()));
     rt.files.Close(number);
     if (sys::FileExists(lib, target)) rt.files.Kill(target);
     rt.files.Name(temporary, target);

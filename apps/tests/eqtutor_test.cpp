@@ -270,8 +270,8 @@ TEST(Eqtutor, ARetriedAnswerLooksLikeTheFirst) {
       {"coefficients", "3H\"+O\"=2H\"O{Enter}{wait 30}", 8},
       {"symbols", "HO{Enter}{wait 30}", 8},
       {"index", index_error, 11},
-      {"index twice", index_error + index_error, 14},
-      {"index thrice: back at the top", index_error + index_error + index_error, 8},
+      {"index twice: back at the top", index_error + index_error, 8},
+      {"index thrice", index_error + index_error + index_error, 11},
       {"coefficients after an index", index_error + "3H\"+O\"=2H\"O{Enter}{wait 30}", 8},
   };
   for (const auto& c : cases) {
@@ -287,6 +287,17 @@ TEST(Eqtutor, ARetriedAnswerLooksLikeTheFirst) {
   EXPECT_EQ(kept.Cells(22, 1, 33), " Indizes gleichzeitug mit [SHIFT]");
   EXPECT_EQ(kept.Cells(23, 1, 40), " Reaktionspfeil mit [Gleichheitszeichen]");
   EXPECT_EQ(kept.Cells(18, 1, 38), " Aber die Indizes stimmen noch nicht! ");
+  // A counted failure after index errors: its message stays clear of the comment.
+  for (int errors = 1; errors <= 3; ++errors) {
+    std::string before;
+    for (int k = 0; k < errors; ++k) before += index_error;
+    const TutorRun counted = RunTutor(to_water + before + "3H\"+O\"=2H\"O{Enter}{wait 30}", start);
+    EXPECT_EQ(counted.Cells(16, 4, 12), " Kommentar: ") << errors;
+    EXPECT_EQ(counted.Cells(17, 1, 38), " Das ist schon ganz gut -             ") << errors;
+    // Two rows below the input row (at row 13 the note covers all but its start).
+    const int message_row = errors % 2 == 1 ? 13 : 10;
+    EXPECT_EQ(counted.Cells(message_row, 2, 2), "Di") << errors;
+  }
 }
 
 TEST(Eqtutor, ParenthesesAndAllExercises) {

@@ -68,6 +68,12 @@ class JlhaArchives : public ::testing::Test {
     }
     command += "wait)";
     made = std::system(command.c_str()) == 0;
+    // wait ends well whatever the runs did: only the archives show that jlha wrote them.
+    for (const Archive& a : kArchives) {
+      std::error_code error;
+      const std::uintmax_t size = fs::file_size(root / "disk" / a.name, error);
+      made = made && !error && size > 0;
+    }
   }
   // One program whose disks are the archives, all on this one floppy.
   static void WriteInstallationFiles(const fs::path& disk) {

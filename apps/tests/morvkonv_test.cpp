@@ -353,7 +353,7 @@ TEST(Morvkonv, AdapterDecidesTheGraphicsScreens) {
     EXPECT_EQ(drive.Exists("MESS1.PCX"), c.exit_status == 0) << c.adapter;
     if (c.exit_status != 0) {
       EXPECT_NE(run.result.log.find("error 5 "), std::string::npos) << c.adapter;
-      EXPECT_NE(run.result.screen.find(" 5"), std::string::npos) << c.adapter;
+      EXPECT_NE(run.result.screen.find("Laufzeitfehler 5:"), std::string::npos) << c.adapter;
     }
   }
 }

@@ -37,8 +37,9 @@ class Eqtutor {
  private:
   static constexpr int kMaxExercises = 16;
   static constexpr int kFirstInputRow = 8;
-  // Rows 8, 11 and 14; the comment starts at row 16 and the task at row 20.
-  static constexpr int kLastInputRow = 14;
+  // Rows 8 and 11: a message two rows below an input, and the note in rows 13 and 14, stay
+  // above the comment at row 16 and the task at row 20.
+  static constexpr int kLastInputRow = 11;
 
   void RunEquationTutorial();
   // The title screen and the menu; the chosen item.

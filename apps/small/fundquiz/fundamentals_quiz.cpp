@@ -22,7 +22,6 @@ constexpr char kDownArrow = 25;
 // Answers on the first screen end before the column of the right solution (and the score
 // panel); the multiple-choice answer at the row's end.
 constexpr int kLastAnswerColumn = 49;
-constexpr int kLastColumn = 80;
 
 std::string WithCommas(std::string text) {
   std::replace(text.begin(), text.end(), ';', ',');
@@ -246,7 +245,7 @@ void FundamentalsQuiz::ChooseDefinition(int t) {
 
   con.Locate(21, 2);
   con.Print("Welcher Text entspricht dem vorgegebenen Begriff 1, 2, 3 oder 4 ");
-  const bool right = runtime::Val(con.InputString("", true, kLastColumn)) == a;
+  const bool right = runtime::Val(con.InputString("", true, con.columns())) == a;
   if (right) {
     frame_.PlayShortJingle();
     ++right_;

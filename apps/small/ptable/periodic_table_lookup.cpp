@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kEga640Screen = 9;
 constexpr int kRaised = 2;
-// Typing ends at the input row's end: a longer entry would scroll the table.
-constexpr int kLastInputColumn = 80;
 // The EGA colour values of the sixteen text colours (the mode's default palette).
 constexpr std::int16_t kEgaColours[16] = {0,    1,    2,    3,    4,    5,    0x14, 7,
                                           0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
@@ -156,9 +154,10 @@ void PeriodicTableLookup::LookUpElement() {
     con.PrintLine("Symbol :     ");
     // The entry of the last round, found or not, leaves no tail behind this one.
     con.Locate(21, 12);
-    con.Print(std::string(kLastInputColumn - 11, ' '));
+    con.Print(std::string(con.columns() - 11, ' '));
     con.Locate(21, 10);
-    const std::string input = con.InputString("", true, kLastInputColumn);
+    // Typing ends at the row's end: a longer entry would scroll the table.
+    const std::string input = con.InputString("", true, con.columns());
     con.PrintLine(std::string(53, ' '));
     con.PrintLine(std::string(53, ' '));
     con.Print(std::string(53, ' '));
