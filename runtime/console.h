@@ -117,8 +117,10 @@ class Console {
   // --- Line input ------------------------------------------------------------------------
   // LINE INPUT: writes the prompt (with "? " when `question`), reads one line with editing
   // (Backspace, Esc clears, Enter ends) and ends the line on the screen. The text as typed.
-  // With a `last_column`, typing stops at that column of the row where it began, so that the
-  // typed text never wraps, scrolls or runs over what stands behind it; 0 lets it wrap.
+  // With a `last_column`, typing stops at that column of its row, so that the typed text does
+  // not wrap or run over what stands behind it; 0 lets it wrap. Only when the prompt has filled
+  // its row does the first character go on to the next row (scrolling at the screen's foot),
+  // and typing stops at that column there.
   std::string LineInput(const std::string& prompt = "", bool question = false, int last_column = 0);
   // INPUT: the prompt and "? ", then one line read with the item rules. Numeric items that are
   // not numbers, and a line with more items than a numeric input asks for ("1,5" for one

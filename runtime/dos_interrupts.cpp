@@ -23,12 +23,13 @@ bool DosInterrupts::present() const {
   return machine_.Vector(0x21) != 0;
 }
 
-void DosInterrupts::PutName(std::uint16_t offset, const std::string& name) {
-  const std::size_t n = std::min<std::size_t>(name.size(), kNameBytes - 1);
+bool DosInterrupts::PutName(std::uint16_t offset, const std::string& name) {
+  if (name.size() >= kNameBytes) return false;
   pc::Memory& m = machine_.memory();
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < name.size(); ++i)
     m.Write8(segment_, static_cast<std::uint16_t>(offset + i), static_cast<std::uint8_t>(name[i]));
-  m.Write8(segment_, static_cast<std::uint16_t>(offset + n), 0);
+  m.Write8(segment_, static_cast<std::uint16_t>(offset + name.size()), 0);
+  return true;
 }
 
 std::uint16_t DosInterrupts::Call(pc::Regs& r) {
@@ -38,7 +39,7 @@ std::uint16_t DosInterrupts::Call(pc::Regs& r) {
 
 std::uint16_t DosInterrupts::Open(const std::string& name, std::uint8_t mode,
                                   std::uint16_t& handle) {
-  PutName(kFirstName, name);
+  if (!PutName(kFirstName, name)) return pc::dos::kPathNotFound;
   pc::Regs r;
   r.ax = static_cast<std::uint16_t>(0x3D00 | mode);
   r.ds = segment_;
@@ -50,7 +51,7 @@ std::uint16_t DosInterrupts::Open(const std::string& name, std::uint8_t mode,
 
 std::uint16_t DosInterrupts::Create(const std::string& name, std::uint8_t attributes,
                                     std::uint16_t& handle) {
-  PutName(kFirstName, name);
+  if (!PutName(kFirstName, name)) return pc::dos::kPathNotFound;
   pc::Regs r;
   r.ax = 0x3C00;
   r.cx = attributes;
@@ -87,7 +88,7 @@ std::uint16_t DosInterrupts::Write(std::uint16_t handle, std::span<const std::ui
   count = 0;
   const std::size_t chunk = size_ - kData;
   const std::size_t wanted = std::min<std::size_t>(data.size(), 0xFFFF);
-  do {
+  while (count < wanted) {
     const auto n = static_cast<std::uint16_t>(std::min(wanted - count, chunk));
     machine_.memory().WriteBlock(segment_, kData, data.subspan(count, n));
     pc::Regs r;
@@ -99,7 +100,7 @@ std::uint16_t DosInterrupts::Write(std::uint16_t handle, std::span<const std::ui
     if (const std::uint16_t err = Call(r)) return err;
     count = static_cast<std::uint16_t>(count + r.ax);
     if (r.ax < n) break;
-  } while (count < wanted);
+  }
   return 0;
 }
 
@@ -123,7 +124,7 @@ std::uint16_t DosInterrupts::Close(std::uint16_t handle) {
 }
 
 std::uint16_t DosInterrupts::Delete(const std::string& name) {
-  PutName(kFirstName, name);
+  if (!PutName(kFirstName, name)) return pc::dos::kPathNotFound;
   pc::Regs r;
   r.ax = 0x4100;
   r.ds = segment_;
@@ -132,8 +133,7 @@ std::uint16_t DosInterrupts::Delete(const std::string& name) {
 }
 
 std::uint16_t DosInterrupts::Rename(const std::string& from, const std::string& to) {
-  PutName(kFirstName, from);
-  PutName(kSecondName, to);
+  if (!PutName(kFirstName, from) || !PutName(kSecondName, to)) return pc::dos::kPathNotFound;
   pc::Regs r;
   r.ax = 0x5600;
   r.ds = segment_;
@@ -145,6 +145,7 @@ std::uint16_t DosInterrupts::Rename(const std::string& from, const std::string& 
 
 std::uint16_t DosInterrupts::FindFirst(const std::string& name, std::uint8_t attributes,
                                        pc::dos::FindBlock& block) {
+  if (!PutName(kFirstName, name)) return pc::dos::kPathNotFound;
   pc::Regs r;
   r.ax = 0x2F00;
   Call(r);
@@ -154,7 +155,6 @@ std::uint16_t DosInterrupts::FindFirst(const std::string& name, std::uint8_t att
   r.ds = segment_;
   r.dx = kData;
   Call(r);
-  PutName(kFirstName, name);
   r = pc::Regs{};
   r.ax = 0x4E00;
   r.cx = attributes;

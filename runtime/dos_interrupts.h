@@ -35,7 +35,8 @@ class DosInterrupts {
   std::uint16_t Open(const std::string& name, std::uint8_t mode, std::uint16_t& handle);
   std::uint16_t Create(const std::string& name, std::uint8_t attributes, std::uint16_t& handle);
   // As many calls as the transfer area needs; `count` is what was moved, short at a file's end
-  // or on a full disk.
+  // or on a full disk. Empty data makes no call (a write of 0 bytes would cut the file off at
+  // its position).
   std::uint16_t Read(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& count);
   std::uint16_t Write(std::uint16_t handle, std::span<const std::uint8_t> data,
                       std::uint16_t& count);
@@ -50,8 +51,9 @@ class DosInterrupts {
                           pc::dos::FindBlock& block);
 
  private:
-  // Writes a name as ASCIIZ at `offset` of the area.
-  void PutName(std::uint16_t offset, const std::string& name);
+  // Writes a name as ASCIIZ at `offset` of the area; false for a name too long for its place
+  // (the service then fails with "path not found" without calling DOS).
+  bool PutName(std::uint16_t offset, const std::string& name);
   // INT 21h; the DOS error code when the carry comes back set, else 0.
   std::uint16_t Call(pc::Regs& r);
 

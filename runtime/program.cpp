@@ -1,6 +1,7 @@
 #include "runtime/program.h"
 
 #include "pc/machine.h"
+#include "pc/program.h"
 #include "runtime/machine_access.h"
 
 namespace runtime {
@@ -31,6 +32,8 @@ void ReportUntrappedError(Runtime& rt, const RuntimeError& error) {
   try {
     rt.files.CloseAll();
   } catch (const RuntimeError&) {
+  } catch (const pc::ProgramTerminate&) {
+    // A Ctrl+C met by the closing writes (BREAK ON): the program is ending already.
   }
   MachineAccess::Of(rt).Log("error",
                             std::to_string(error.number()) + " " + ErrorMessage(error.number()));

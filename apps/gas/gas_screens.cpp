@@ -114,11 +114,13 @@ bool GasSimulation::EnterGraphicsScreen() {
   }
   graphics_.Screen(1);
   if (display_type_code_ != frame::kHercules && !mono_) {
-    // A CGA has no palette and keeps the mode's colours.
-    runtime::Graphics palette(rt_, [](int) {});
-    palette.Palette(0, 11);
-    palette.Palette(3, 1);
-    palette.Palette(1, newer() ? 12 : 0);
+    // A CGA has no palette (each call fails alike) and keeps the mode's colours.
+    try {
+      graphics_.Palette(0, 11);
+      graphics_.Palette(3, 1);
+      graphics_.Palette(1, newer() ? 12 : 0);
+    } catch (const runtime::RuntimeError&) {
+    }
   }
   rt_.console.Resync();
   rt_.console.Cls();

@@ -91,14 +91,20 @@ std::string ErrorMessage(Library& lib, std::int16_t code) {
   return lib.ResultBuffer;
 }
 
+std::uint16_t ProgramSegment(Library& lib) {
+  constexpr std::uint16_t kSegmentWithoutDos = 0x8FF0;
+  if (MachineAccess::Of(lib).Vector(0x21) == 0) return kSegmentWithoutDos;
+  pc::Regs r;
+  r.ax = 0x6200;
+  Int21(lib, r);
+  return r.bx;
+}
+
 std::uint16_t DosDataSegment(Library& lib) {
   // The last 16 KiB of the running program's image block, apart from the data segment the
   // program hands to the mouse driver (which starts behind the PSP).
   if (lib.DosBufferSegment == 0) {
-    pc::Regs r;
-    r.ax = 0x6200;
-    Int21(lib, r);
-    lib.DosBufferSegment = static_cast<std::uint16_t>(r.bx + 0x0C00);
+    lib.DosBufferSegment = static_cast<std::uint16_t>(ProgramSegment(lib) + 0x0C00);
   }
   return lib.DosBufferSegment;
 }

@@ -89,6 +89,9 @@ bool MakeAsciizFor(Library& lib, const std::string& path);
 // Fills the 44-byte search FCB (extended, any name, drive 0) with the attribute.
 void MakeExtendedFcb(Library& lib, std::uint8_t attribute);
 
+// The running program's segment (its PSP's, from DOS); without a DOS to ask, a fixed segment
+// high in memory, so that the buffers placed from it still land clear of low memory.
+std::uint16_t ProgramSegment(Library& lib);
 // The library's DOS buffers in the program's memory (its segment and the offsets in it).
 std::uint16_t DosDataSegment(Library& lib);
 namespace dosbuf {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/system/display_detection.h"
+#include "lib/system/dos_call.h"
 #include "lib/system/machine_access.h"
 #include "lib/system/system_helpers.h"
 #include "pc/bios_data.h"
@@ -16,15 +17,9 @@ bool Present(const Library& lib) {
   return lib.MousePresentFlag != 0;
 }
 
-constexpr std::uint16_t kSegmentWithoutDos = 0x9000;
-
 std::uint16_t DataSegment(Library& lib) {
   if (lib.DataSegment != 0) return lib.DataSegment;
-  if (MachineAccess::Of(lib).Vector(0x21) == 0) return kSegmentWithoutDos;
-  pc::Regs r;
-  r.ax = 0x6200;
-  MachineAccess::Of(lib).Int(0x21, r);
-  return static_cast<std::uint16_t>(r.bx + 0x10);  // past the 256 bytes of the PSP
+  return static_cast<std::uint16_t>(ProgramSegment(lib) + 0x10);  // past the 256 bytes of the PSP
 }
 
 pc::Regs Call(Library& lib, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,

@@ -9,18 +9,6 @@
 
 namespace sys {
 
-namespace {
-
-// The memory-size service of the run time: the program's block is its PSP's.
-std::uint16_t OwnBlock(Library& lib) {
-  pc::Regs r;
-  r.ax = 0x6200;
-  MachineAccess::Of(lib).Int(0x21, r);
-  return r.bx;
-}
-
-}  // namespace
-
 std::int16_t RunProgram(Library& lib, const std::string& program, const std::string& tail) {
   DosFrame frame(lib);
   if (!MakeAsciizLong(lib, program)) return 19;
@@ -40,7 +28,8 @@ std::int16_t RunProgram(Library& lib, const std::string& program, const std::str
 
   // Give back all memory but the program's own image: what DOS gave it at its start, and
   // what it takes back afterwards.
-  const std::uint16_t block = OwnBlock(lib);
+  // The memory-size service of the run time: the program's block is its PSP's.
+  const std::uint16_t block = ProgramSegment(lib);
   const std::uint16_t held = pc::dos::kProgramImageParagraphs;
   pc::Regs r;
   r.ax = 0x4A00;

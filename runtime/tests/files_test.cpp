@@ -271,4 +271,26 @@ TEST(FilesOnDos, GoThroughInt21InPiecesOfTheTransferArea) {
   EXPECT_EQ(services[0x3E], 2);
 }
 
+// A name too long for DOS fails as DOS fails it, and is not cut short into another name.
+TEST(FilesOnDos, NameTooLongForDosIsPathNotFound) {
+  DosBench dos;
+  auto& m = dos.bench->machine;
+  int calls = 0;
+  const std::uint32_t dos_handler = m.Vector(0x21);
+  m.SetVector(0x21, m.RegisterCallback([&](pc::Regs& r) {
+    const std::uint8_t service = r.ah();
+    if (service == 0x3C || service == 0x3D || service == 0x41 || service == 0x56) ++calls;
+    m.CallFar(dos_handler, r);
+  }));
+  const std::string name = "C:\\" + std::string(197, 'A');
+  ASSERT_EQ(name.size(), 200u);
+  EXPECT_EQ(ErrorOf([&] { dos.files->Open(name, runtime::FileMode::kOutput, 1); }), 76);
+  EXPECT_EQ(ErrorOf([&] { dos.files->Open(name, runtime::FileMode::kInput, 1); }), 76);
+  EXPECT_EQ(ErrorOf([&] { dos.files->Kill(name); }), 76);
+  dos.c.Write("OLD.TXT", "x");
+  EXPECT_EQ(ErrorOf([&] { dos.files->Name("C:\\OLD.TXT", name); }), 76);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(dos.c.Exists("OLD.TXT"));
+}
+
 }  // namespace

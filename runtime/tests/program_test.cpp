@@ -6,6 +6,7 @@
 #include "pc/machine.h"
 #include "pc/tests/dos_test_util.h"
 #include "runtime/constant_table.h"
+#include "runtime/machine_access.h"
 #include "runtime/tests/bench.h"
 
 namespace {
@@ -78,23 +79,56 @@ class TrappingProgram {
   runtime::Runtime& rt_;
 };
 
-TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
+// Fails with output still to write while a Ctrl+C waits and BREAK is on.
+class BreakWhileClosingProgram {
+ public:
+  explicit BreakWhileClosingProgram(runtime::Runtime& rt) : rt_(rt) {}
+  void Main() {
+    rt_.files.Open("C:\\OUT.TXT", runtime::FileMode::kOutput, 1);
+    rt_.files.WriteItem(1, "offen");
+    pc::Machine& machine = runtime::MachineAccess::Of(rt_);
+    pc::Regs r;
+    r.ax = 0x3301;
+    r.set_dl(1);
+    machine.Int(0x21, r);
+    machine.keyboard().Push(0x2E03);
+    rt_.Error(70);
+  }
+
+ private:
+  runtime::Runtime& rt_;
+};
+
+// A headless session on an empty drive C that runs the one program `name`.
+host::SessionResult RunInSession(const std::string& name, pc::ProgramFactory factory) {
   pc::testing::TempDir c;
   host::SessionOptions options;
-  ASSERT_FALSE(options.settings.Set("drive.C", c.path()));
-  options.program = "failing";
+  EXPECT_FALSE(options.settings.Set("drive.C", c.path()));
+  options.program = name;
   options.frontend = "headless";
   host::SessionHooks hooks;
-  hooks.before_run = [](pc::Machine& machine) {
-    machine.programs().Add("failing", runtime::ProgramFactoryFor<FailingProgram>());
-  };
-  const host::SessionResult result = host::RunSession(options, hooks);
+  hooks.before_run = [&](pc::Machine& machine) { machine.programs().Add(name, factory); };
+  return host::RunSession(options, hooks);
+}
+
+TEST(BasicProgram, AnUntrappedErrorEndsTheProgramWithItsMessage) {
+  const host::SessionResult result =
+      RunInSession("failing", runtime::ProgramFactoryFor<FailingProgram>());
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.screen.substr(0, 81), "Lade" + std::string(76, ' ') + "\n");
   EXPECT_EQ(result.screen.substr(81, 81),
             "Laufzeitfehler 53: Datei nicht gefunden" + std::string(41, ' ') + "\n");
   EXPECT_NE(result.log.find("error 53 File not found"), std::string::npos) << result.log;
   EXPECT_NE(result.log.find("failing 0 error 53"), std::string::npos) << result.log;
+}
+
+// The Ctrl+C that the closing writes meet (DOS ends the program) does not swallow the error's
+// report.
+TEST(BasicProgram, ACtrlCWhileClosingTheFilesKeepsTheErrorMessage) {
+  const host::SessionResult result =
+      RunInSession("breaker", runtime::ProgramFactoryFor<BreakWhileClosingProgram>());
+  EXPECT_NE(result.screen.find("Laufzeitfehler 70"), std::string::npos) << result.screen;
+  EXPECT_NE(result.log.find("error 70 Write protect violation"), std::string::npos) << result.log;
 }
 
 // Leaves its screen full of text (or a picture) and the cursor within a row, then fails.
