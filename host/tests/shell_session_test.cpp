@@ -212,10 +212,9 @@ TEST(ShellSession, TbxProgramStartsInTheCdDirectory) {
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_NE(result.error.find("cd"), std::string::npos) << result.error;
   run.options.settings.Set("cd", "");
-  run.options.settings.Set("drive.C", c.path() + ",bogus");
-  result = run.Go();
-  EXPECT_EQ(result.exit_status, 2);
-  EXPECT_NE(result.error.find("unknown drive option bogus"), std::string::npos) << result.error;
+  // A drive option it does not know is refused as it is set.
+  const std::string refused = run.options.settings.Set("drive.C", c.path() + ",bogus").value_or("");
+  EXPECT_NE(refused.find("unknown drive option bogus"), std::string::npos) << refused;
 }
 
 }  // namespace
