@@ -7,11 +7,12 @@
 
 namespace host {
 
-namespace {
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
+
+namespace {
 
 // Scan codes of the US layout for the characters of the main block.
 std::uint8_t ScanOf(unsigned char c) {

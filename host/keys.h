@@ -17,6 +17,8 @@ std::uint16_t CharacterKey(std::uint8_t ch);
 // The key word of a numeric-keypad key typing its character ('0'..'9', '.', '+', '-', '*', '/',
 // '\r' for Enter): the keypad's own scan codes, not the main block's.
 std::optional<std::uint16_t> KeypadCharacterKey(char c);
+// The text in lower case (ASCII letters only).
+std::string Lower(std::string s);
 // Scan codes of the letter and digit keys, for Alt and Ctrl combinations.
 std::optional<std::uint8_t> ScanCodeOfChar(char c);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/key_script.h"
 #include "host/headless/screen_dump.h"
+#include "host/keys.h"
 #include "host/package/drive_c_layout.h"
 #include "host/png_output.h"
 #include "host/terminal/terminal_front_end.h"
@@ -66,11 +68,6 @@ std::string ProgramList(const pc::ProgramRegistry& registry, const std::string& 
   }
   if (!line.empty()) out += indent + line + "\n";
   return out;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Why an output file cannot be written where it is asked for, or "" when its folder is there
@@ -400,8 +397,10 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
   }
   machine->SetHost(nullptr);
   machine->Flush();
-  for (const std::string& lost : machine->printers().lost_jobs()) {
-    if (result.error.empty()) result.error = "a print job was lost: " + lost;
+  const std::vector<std::string>& lost = machine->printers().lost_jobs();
+  if (result.error.empty() && !lost.empty()) {
+    result.error = lost.size() == 1 ? "a print job was lost: " : "print jobs were lost: ";
+    for (std::size_t i = 0; i < lost.size(); ++i) result.error += (i ? "; " : "") + lost[i];
   }
   if (hooks.after_run) hooks.after_run(*machine);
 

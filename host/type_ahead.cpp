@@ -5,6 +5,12 @@
 
 namespace host {
 
+std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags) {
+  // Ins (alone or with Shift) switches the insert state, once for each press.
+  if (word == 0x5200 && !repeat) flags ^= pc::shift::kInsert;
+  return flags;
+}
+
 bool TypeAhead::Feed(pc::Machine& machine, pc::PollKind kind) {
   pc::Keyboard& ring = machine.keyboard();
   if (alt_key_fed_) {
@@ -21,6 +27,8 @@ bool TypeAhead::Feed(pc::Machine& machine, pc::PollKind kind) {
     return true;  // a program that looks at Alt before the key sees it held
   }
   ring.Push(key.word);
+  // Switched as the key enters the ring, so that the keys before it are read in the old state.
+  ring.SetShiftFlags(ShiftFlagsAfterKey(key.word, key.repeat, ring.ShiftFlags()));
   keys_.pop_front();
   alt_key_fed_ = alt_held_;
   return true;

@@ -15,9 +15,15 @@ class Machine;
 
 namespace host {
 
+// The BIOS shift flags after a key word entered the ring (Ins switches the insert state).
+std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags);
+
 class TypeAhead {
  public:
-  void Push(std::uint16_t key, bool alt = false) { keys_.push_back({key, alt}); }
+  // `repeat`: the key is held down and repeats (a held Ins switches the insert state once).
+  void Push(std::uint16_t key, bool alt = false, bool repeat = false) {
+    keys_.push_back({key, alt, repeat});
+  }
   // At a poll: moves the next key into an empty ring at an input poll, or sets or lets go of
   // Alt for an Alt combination. Returns true when it changed something the program sees.
   bool Feed(pc::Machine& machine, pc::PollKind kind);
@@ -29,6 +35,7 @@ class TypeAhead {
   struct Key {
     std::uint16_t word;
     bool alt;
+    bool repeat;
   };
   std::deque<Key> keys_;
   bool alt_held_ = false;     // Alt set here for the key at the front or the key just fed

@@ -45,7 +45,8 @@ class PipeDevice : public host::FrontEndDevice {
     if (poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000))) <= 0) return false;
     char bytes[16];
     const ssize_t n = read(fds_[0], bytes, sizeof bytes);
-    for (ssize_t i = 0; i < n; ++i) machine.keyboard().Push(static_cast<std::uint8_t>(bytes[i]));
+    // Through the type-ahead queue, as the terminal does.
+    for (ssize_t i = 0; i < n; ++i) keys().Push(static_cast<std::uint8_t>(bytes[i]));
     return n > 0;
   }
   void Present(pc::Machine& machine, const host::BlinkPhase&) override {

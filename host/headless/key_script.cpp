@@ -10,11 +10,6 @@
 namespace host {
 
 namespace {
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 int ButtonNumber(const std::string& name) {
   const std::string n = Lower(name);
   if (n == "left") return 0;

@@ -119,15 +119,11 @@ void DisplayRenderer::Render(pc::Machine& machine, const BlinkPhase& phase, bool
   auto mix = [&global](std::uint64_t x) { global = (global ^ x) * 1099511628211ull; };
   const int page = video.active_page();
   for (std::uint64_t v :
-       {std::uint64_t(mode.mode), std::uint64_t(mode.rows), std::uint64_t(mode.columns),
-        std::uint64_t(page), std::uint64_t(video.cursor_shape()),
-        std::uint64_t(video.blink_enabled()), std::uint64_t(nine_dot_cells),
-        std::uint64_t(video.cga_palette_register()), std::uint64_t(view.hardware_text_cursor),
+       {ScreenWideSignature(machine), std::uint64_t(mode.rows), std::uint64_t(mode.columns),
+        std::uint64_t(nine_dot_cells), std::uint64_t(view.hardware_text_cursor),
         std::uint64_t(view.screen_mask), std::uint64_t(view.cursor_mask),
         std::uint64_t(frame.width), std::uint64_t(frame.height)})
     mix(v);
-  for (std::uint8_t p : video.palette()) mix(p);
-  for (const auto& c : video.dac()) mix(std::uint64_t(c[0]) << 16 | c[1] << 8 | c[2]);
   int cursor_row = -1, cursor_col = -1;
   if (phase.cursor_on && !video.cursor_hidden()) video.CursorPosition(page, cursor_row, cursor_col);
   const int cells = mode.rows * mode.columns;

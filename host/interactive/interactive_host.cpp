@@ -14,23 +14,28 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }
 }  // namespace
 
-std::uint64_t ScreenSignature(pc::Machine& machine) {
+std::uint64_t ScreenWideSignature(pc::Machine& machine) {
   const pc::Video& video = machine.video();
-  std::uint64_t h = machine.memory().video_changes();
-  h = Mix(h, video.mode().mode);
+  std::uint64_t h = video.mode().mode;
   h = Mix(h, static_cast<std::uint64_t>(video.active_page()));
-  int row = 0, col = 0;
-  video.CursorPosition(video.active_page(), row, col);
-  h = Mix(h, static_cast<std::uint64_t>(row * 256 + col));
   h = Mix(h, video.cursor_shape());
-  h = Mix(h, video.cursor_hidden());
-  h = Mix(h, video.border_colour());
   h = Mix(h, video.blink_enabled());
   h = Mix(h, video.cga_palette_register());
+  h = Mix(h, machine.graphics().pel_mask());
   for (std::uint8_t p : video.palette()) h = Mix(h, p);
   std::uint64_t dac = 0;
   for (const auto& c : video.dac()) dac = dac * 1099511628211ull + (c[0] << 16 | c[1] << 8 | c[2]);
   return Mix(h, dac);
+}
+
+std::uint64_t ScreenSignature(pc::Machine& machine) {
+  const pc::Video& video = machine.video();
+  std::uint64_t h = Mix(machine.memory().video_changes(), ScreenWideSignature(machine));
+  int row = 0, col = 0;
+  video.CursorPosition(video.active_page(), row, col);
+  h = Mix(h, static_cast<std::uint64_t>(row * 256 + col));
+  h = Mix(h, video.cursor_hidden());
+  return Mix(h, video.border_colour());
 }
 
 bool ScreenBlinks(pc::Machine& machine) {

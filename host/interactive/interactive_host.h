@@ -97,7 +97,10 @@ class InteractiveHost : public pc::HostLink {
   std::uint64_t presented_signature_ = 0;
 };
 
-// A hash of what the display shows: video memory changes, mode, page, cursor, palette, DAC.
+// A hash of the state every cell of the display depends on: mode, page, cursor shape, blink,
+// palette, DAC and its pel mask.
+std::uint64_t ScreenWideSignature(pc::Machine& machine);
+// A hash of what the display shows: that state, video memory changes and the cursor.
 std::uint64_t ScreenSignature(pc::Machine& machine);
 // Whether the screen shows something that blinks: a text cursor or blinking characters.
 bool ScreenBlinks(pc::Machine& machine);

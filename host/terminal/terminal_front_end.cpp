@@ -135,7 +135,10 @@ class TerminalDevice : public FrontEndDevice {
     if (!delivered && ms > 0) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       const int n = poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000)));
-      if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) g_hangup = 1;
+      if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        g_hangup = 1;  // ends the run as SIGHUP does
+        if (!g_stop_signal) g_stop_signal = SIGHUP;
+      }
       delivered = CheckSignals(machine);
     }
     wint_t ch = 0;
@@ -287,15 +290,26 @@ class TerminalDevice : public FrontEndDevice {
         // A key sequence that terminfo does not list (Esc and '[' alone are Alt+[).
         std::string seq(1, static_cast<char>(next));
         wint_t more = 0;
-        int got = OK;
-        while (KeySequenceLength(seq) == 0 && (got = NextInput(more)) == OK && more >= 0x20 &&
-               more < 0x7F)
+        int got = ERR;
+        while (KeySequenceLength(seq) == 0) {
+          got = NextInput(more);
+          if (got != OK || more < 0x20 || more >= 0x7F) break;
           seq += static_cast<char>(more);
+          got = ERR;
+        }
+        // A key of its own (Enter, the next Esc, a letter outside ASCII) that cut it short.
+        const bool cut_short = got != ERR;
         if (seq.size() > 1 || esc_before) {
           if (KeySequenceLength(seq) != 0) {
             if (auto key = DecodeKeySequence(seq, esc_before)) PushKey(machine, *key);
           }
-          if (got == KEY_CODE_YES) Handle(machine, got, more);  // a key that cut it short
+          if (cut_short) Handle(machine, got, more);
+          return true;
+        }
+        if (cut_short) {  // Alt+[ or Alt+O, then that key
+          if (auto key = TerminalCharacterKey(static_cast<char32_t>(next), true))
+            PushKey(machine, *key);
+          Handle(machine, got, more);
           return true;
         }
       }

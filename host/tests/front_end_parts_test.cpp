@@ -7,6 +7,7 @@
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_look.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/type_ahead.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
@@ -197,6 +198,22 @@ TEST(WindowKeys, ShiftFlagsFollowHeldAndLockedKeys) {
   EXPECT_EQ(
       host::WindowShiftFlags(static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_NUM), s::kAlt | s::kInsert),
       s::kCapsLock | s::kNumLock | s::kInsert);
+}
+
+TEST(TypeAhead, InsSwitchesTheInsertStateWhenItEntersTheRing) {
+  pc::Machine machine{pc::Settings()};
+  pc::Keyboard& ring = machine.keyboard();
+  host::TypeAhead keys;
+  keys.Push('a');
+  keys.Push(0x5200);
+  keys.Push(0x5200, false, true);  // held down: no second switch
+  std::vector<bool> insert_when_read;
+  while (!keys.idle()) {
+    keys.Feed(machine, pc::PollKind::kKeyboard);
+    ring.Pop();
+    insert_when_read.push_back(ring.ShiftFlags() & pc::shift::kInsert);
+  }
+  EXPECT_EQ(insert_when_read, (std::vector<bool>{false, true, true}));
 }
 
 TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {

@@ -43,7 +43,8 @@ TEST(PartialRedraw, ChangedCellsOnlyGiveTheWholePicture) {
       [&] {
         machine.io().Out(0x3C8, 1), machine.io().Out(0x3C9, 63), machine.io().Out(0x3C9, 0),
             machine.io().Out(0x3C9, 0);
-      },  // a DAC colour
+      },                                       // a DAC colour
+      [&] { machine.io().Out(0x3C6, 0x0F); },  // the pel mask
   };
   host::DisplayRenderer renderer;
   pc::Frame partial, whole;

@@ -15,23 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Prints its text on LPT1 and ends.
+// Prints its text on LPT1 (and LPT2 when asked) and ends.
 class Prints : public pc::Program {
  public:
-  explicit Prints(std::string text) : text_(std::move(text)) {}
+  explicit Prints(std::string text, int ports = 1) : text_(std::move(text)), ports_(ports) {}
   pc::ExitStatus Run(pc::Machine& m, const std::string&) override {
-    for (char c : text_) {
-      pc::Regs r;
-      r.set_ah(0x00);
-      r.set_al(static_cast<std::uint8_t>(c));
-      r.dx = 0;
-      m.Int(0x17, r);
-    }
+    for (int port = 0; port < ports_; ++port)
+      for (char c : text_) {
+        pc::Regs r;
+        r.set_ah(0x00);
+        r.set_al(static_cast<std::uint8_t>(c));
+        r.dx = static_cast<std::uint16_t>(port);
+        m.Int(0x17, r);
+      }
     return {};
   }
 
  private:
   std::string text_;
+  int ports_;
 };
 
 class PrintoutFolder : public ::testing::Test {
@@ -62,11 +64,18 @@ class PrintoutFolder : public ::testing::Test {
     options.program = program;
     options.frontend = frontend;
     if (!output.empty()) EXPECT_FALSE(options.settings.Set("printer1.output", output));
+    if (program == "prints-a-line-twice") {
+      EXPECT_FALSE(options.settings.Set("lpt2", "0x278"));
+      EXPECT_FALSE(options.settings.Set("printer2", "ready"));
+      EXPECT_FALSE(options.settings.Set("printer2.output", output));
+    }
     host::SessionHooks hooks;
     hooks.before_run = [](pc::Machine& m) {
       m.programs().Add("prints-a-page",
                        [] { return std::make_unique<Prints>("Seite 1\r\n\x0c\r\n"); });
       m.programs().Add("prints-a-line", [] { return std::make_unique<Prints>("Zeile\r\n"); });
+      m.programs().Add("prints-a-line-twice",
+                       [] { return std::make_unique<Prints>("Zeile\r\n", 2); });
     };
     return host::RunSession(options, hooks);
   }
@@ -108,6 +117,12 @@ TEST_F(PrintoutFolder, AJobLostAtTheEndIsReportedAndTheHelpListsTheDestinations)
   EXPECT_NE(r.error.find("a print job was lost: LPT1: the command exit 1 failed"),
             std::string::npos)
       << r.error;
+  // Every job lost is named.
+  const host::SessionResult both = Run("headless", "command:exit 1", "prints-a-line-twice");
+  EXPECT_NE(both.error.find("print jobs were lost: LPT1: the command exit 1 failed"),
+            std::string::npos)
+      << both.error;
+  EXPECT_NE(both.error.find("; LPT2: the command exit 1 failed"), std::string::npos) << both.error;
   const std::string help = host::UsageText();
   for (const char* text : {"printer1.output", "text:FILE", "raw:FILE", "folder:DIR", "command:CMD"})
     EXPECT_NE(help.find(text), std::string::npos) << text;

@@ -383,6 +383,24 @@ TEST(TerminalFrontEnd, TheLastScreenAndARefusalStayInThePane) {
   }
 }
 
+// Keys that reach the terminal front end faster than a program reads them (pasted, or typed
+// ahead) all arrive, in order.
+TEST(TerminalFrontEnd, ALinePastedAtThePromptRunsWhole) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  pc::testing::TempDir drive;
+  TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + Quote(drive.path())});
+  ASSERT_TRUE(pane.WaitFor("C:\\>")) << pane.Capture() << pane.File("stderr");
+  // Sixty characters and Enter at once: four times what the keyboard ring holds.
+  const std::string line = "echo abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRS";
+  ASSERT_EQ(line.size(), 60u);
+  pane.Tmux("send-keys -l '" + line + "'");
+  pane.Tmux("send-keys Enter");
+  EXPECT_TRUE(pane.WaitFor("\n" + line.substr(5))) << pane.Capture();
+  pane.Tmux("send-keys -l exit");
+  pane.Tmux("send-keys Enter");
+  EXPECT_TRUE(pane.WaitFor("EXIT=0")) << pane.Capture() << pane.File("stderr");
+}
+
 // Key sequences as terminals send them, whether or not the terminfo entry lists them.
 TEST(TerminalFrontEnd, DecodesKeySequencesTerminfoDoesNotList) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
@@ -398,6 +416,7 @@ TEST(TerminalFrontEnd, DecodesKeySequencesTerminfoDoesNotList) {
       {"5b 31 3b 35 41", 0x8D00},     // \e[1;5A Ctrl+Up
       {"5b 35 3b 35 7e", 0x8400},     // \e[5;5~ Ctrl+PgUp
       {"1b 5b 31 32 7e", 0x6900},     // \e\e[12~ Alt+F2 (rxvt)
+      {"5b 31 0d", 0x1C0D},           // \e[1 cut short by Enter: the Enter arrives
   };
   for (const char* term : {"xterm-256color", "screen"}) {
     TmuxPane pane(90, 30, "vga", false, term);

@@ -17,6 +17,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse/mouse_driver.h"
+#include "pc/tests/dos_test_util.h"
 #include "pc/video/render.h"
 
 namespace {
@@ -388,9 +389,9 @@ TEST_F(WindowFrontEnd, AScreenshotIsWhatTheWindowShowsAndTheTitleComesBack) {
       SDL_PushEvent(&quit);
     }
   };
-  const std::filesystem::path folder =
-      std::filesystem::path(TBX_BINARY_DIR) / ("window-shot-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const pc::testing::TempDir temp;  // removed however the test ends
+  const std::filesystem::path folder = temp.path();
+  ASSERT_FALSE(folder.empty());
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   const std::string err = host::RunWindowFrontEnd(
@@ -410,7 +411,6 @@ TEST_F(WindowFrontEnd, AScreenshotIsWhatTheWindowShowsAndTheTitleComesBack) {
   ASSERT_EQ(err, "");
   ASSERT_EQ(pngs.size(), 1u);
   EXPECT_EQ(PngSize(pngs[0]), (std::pair<int, int>{720, 400}));  // nine-dot cells
-  std::filesystem::remove_all(folder);
   ASSERT_GE(titles.size(), 3u);
   EXPECT_EQ(titles[0], "TBX");
   EXPECT_EQ(titles[1], "TBX - " + pngs[0].filename().string());

@@ -43,8 +43,9 @@ bool PreferSoftwareRenderer() {
   if (child < 0) return false;
   if (child == 0) ProbeOpenGl();
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
-  return WEXITSTATUS(status) != kHardware;
+  if (waitpid(child, &status, 0) != child) return false;
+  // A probe killed by a signal crashed in the driver: it is not loaded again.
+  return !WIFEXITED(status) || WEXITSTATUS(status) != kHardware;
 }
 
 }  // namespace host

@@ -64,12 +64,18 @@ class WindowDevice : public FrontEndDevice {
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 240);
     // Drawn in software, the frame goes straight into the window's surface (see
-    // SurfacePresenter); otherwise through the graphics card.
+    // SurfacePresenter) where it has 4 bytes a pixel, else through SDL's software renderer;
+    // otherwise through the graphics card.
     if (!software)
       renderer_ =
           SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_ && !SDL_GetWindowSurface(window_))
-      return std::string("cannot draw into the window: ") + SDL_GetError();
+    if (!renderer_) {
+      SDL_Surface* surface = SDL_GetWindowSurface(window_);
+      if (surface && surface->format->BytesPerPixel != 4)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_ && (!surface || surface->format->BytesPerPixel != 4))
+        return std::string("cannot draw into the window: ") + SDL_GetError();
+    }
     SDL_StartTextInput();
     TakeLockKeys(machine);
     if (machine.settings().GetBool("sound"))
@@ -296,9 +302,7 @@ class WindowDevice : public FrontEndDevice {
         suppress_text_ = false;
         keypad_scan_ = KeypadScanCode(key.scancode);
         if (auto word = WindowKeyDown(key)) {
-          keys().Push(*word, (key.mod & KMOD_LALT) != 0);
-          machine.keyboard().SetShiftFlags(
-              ShiftFlagsAfterKey(*word, ev.key.repeat, machine.keyboard().ShiftFlags()));
+          keys().Push(*word, (key.mod & KMOD_LALT) != 0, ev.key.repeat != 0);
           suppress_text_ = true;
         }
         return true;

@@ -194,12 +194,6 @@ std::vector<std::uint16_t> WindowTextInput(const std::string& utf8,
   return keys;
 }
 
-std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags) {
-  // Ins (alone or with Shift) switches the insert state, once for each press.
-  if (word == 0x5200 && !repeat) flags ^= pc::shift::kInsert;
-  return flags;
-}
-
 std::uint8_t WindowShiftFlags(SDL_Keymod mod, std::uint8_t previous) {
   namespace s = pc::shift;
   std::uint8_t flags = previous & s::kInsert;

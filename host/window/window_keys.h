@@ -23,8 +23,6 @@ std::optional<std::uint8_t> KeypadScanCode(SDL_Scancode code);
 // typed by a keypad key carries that key's scan code.
 std::vector<std::uint16_t> WindowTextInput(const std::string& utf8,
                                            std::optional<std::uint8_t> keypad_scan = {});
-// The BIOS shift flags after a key word was pushed (Ins switches the insert state).
-std::uint8_t ShiftFlagsAfterKey(std::uint16_t word, bool repeat, std::uint8_t flags);
 // The BIOS shift flags for the host's modifier state (held Shift, Ctrl, Alt; the locks).
 std::uint8_t WindowShiftFlags(SDL_Keymod mod, std::uint8_t previous);
 
