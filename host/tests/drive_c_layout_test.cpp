@@ -136,23 +136,20 @@ TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
   }
 }
 
-// A file that another start, or the user, puts in place while this start copies it stays as
-// it is, and is no error.
+// A file that another start, or the user, puts in place while this start copies that very file
+// stays as it is, and is no error.
 TEST_F(DriveCLayout, AFileThatAppearsMeanwhileIsKept) {
-  WriteTemplate(root / "template");
+  const fs::path package = root / "template";
   const fs::path user = root / "user";
-  int calls = 0;
+  WriteTemplate(package);
   auto racing = [&](const std::string& from, const std::string& to, std::error_code& ec) {
-    if (++calls == 1) {
-      // Another start runs to the end meanwhile; then the pupil edits a file.
-      EXPECT_EQ(host::CopyMissingFiles((root / "template").string(), user.string()), "");
-      Write(user / "TBX/EWIGBEST.LST", "pupil scores\r\n");
-    }
+    const std::string rel = fs::relative(from, package).string();
+    Write(user / rel, "meanwhile " + rel);
     return host::CopyWholeFile(from, to, ec);
   };
-  ASSERT_EQ(host::CopyMissingFiles((root / "template").string(), user.string(), racing), "");
-  auto expected = Tree(root / "template");
-  expected["TBX/EWIGBEST.LST"] = "pupil scores\r\n";
+  ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), racing), "");
+  std::map<std::string, std::string> expected;
+  for (const auto& [path, text] : Tree(package)) expected[path] = "meanwhile " + path;
   EXPECT_EQ(Tree(user), expected);
 }
 
