@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -94,45 +95,73 @@ TEST_F(DriveCLayout, UserDriveKeepsItsFilesAndGetsNewOnes) {
   EXPECT_NE(host::CopyMissingFiles((root / "missing").string(), (root / "user").string()), "");
 }
 
+// The ways a part file can be made and placed, each as it works where the file system has it.
+const std::vector<std::pair<const char*, host::PartWay>> kPartWays = {
+    {"nameless", host::PartWay::kNameless},
+    {"hard link", host::PartWay::kHardLink},
+    {"rename without replacing", host::PartWay::kRenameNoReplace},
+    {"check, then rename", host::PartWay::kCheckThenRename},
+};
+
+host::FirstStartSeams Seams(host::PartWay way, host::FileCopy copy = host::CopyWholeFile) {
+  host::FirstStartSeams seams;
+  seams.copy = std::move(copy);
+  seams.part.way = way;
+  return seams;
+}
+
 // A first start that stops part-way through the third file (the disk full, or the process
 // killed) leaves only whole files under names DOS can see, and the next start completes the copy
 // and clears away what the killed one left.
 TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
-  struct Stop {};
-  for (const bool killed : {false, true}) {
-    SCOPED_TRACE(killed ? "killed" : "disk full");
-    const fs::path package = root / "template";
-    const fs::path user = root / (killed ? "killed" : "full");
-    WriteTemplate(package);
-    int copied = 0;
-    auto stopping = [&](const std::string& from, const std::string& to, std::error_code& ec) {
-      if (++copied < 3) return host::CopyWholeFile(from, to, ec);
-      const std::string text = Read(from);
-      Write(to, text.substr(0, text.size() / 2));
-      if (killed) throw Stop{};
-      ec = std::make_error_code(std::errc::no_space_on_device);
-      return false;
-    };
-    if (killed) {
-      EXPECT_THROW(host::CopyMissingFiles(package.string(), user.string(), stopping), Stop);
-    } else {
-      EXPECT_NE(host::CopyMissingFiles(package.string(), user.string(), stopping), "");
-    }
-    const auto whole = Tree(package);
-    int seen = 0;
-    for (const auto& [path, text] : Tree(user)) {
-      if (fs::path(path).filename().string().starts_with(".")) {
-        // Left by the killed start; it grows old.
-        fs::last_write_time(user / path, fs::file_time_type::clock::now() - std::chrono::hours(2));
-        continue;
+  for (const auto& [way_name, way] : kPartWays) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(killed ? "killed, " : "disk full, ") + way_name);
+      const fs::path package = root / "template";
+      const fs::path user = root / (std::string(killed ? "killed " : "full ") + way_name);
+      WriteTemplate(package);
+      int copied = 0;
+      auto stopping = [&](const std::string& from, int to, std::error_code& ec) {
+        if (++copied < 3) return host::CopyWholeFile(from, to, ec);
+        const std::string text = Read(from);
+        EXPECT_GT(::write(to, text.data(), text.size() / 2), 0);
+        if (killed) _exit(0);
+        ec = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+      };
+      if (killed) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, stopping));
+          _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      } else {
+        EXPECT_NE(
+            host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, stopping)),
+            "");
       }
-      EXPECT_EQ(text, whole.at(path)) << path;
-      ++seen;
-    }
-    EXPECT_EQ(seen, 2);
+      const auto whole = Tree(package);
+      int seen = 0, left = 0;
+      for (const auto& [path, text] : Tree(user)) {
+        if (fs::path(path).filename().string().starts_with(".")) {
+          // Left by the killed start; it grows old.
+          fs::last_write_time(user / path,
+                              fs::file_time_type::clock::now() - std::chrono::hours(2));
+          ++left;
+          continue;
+        }
+        EXPECT_EQ(text, whole.at(path)) << path;
+        ++seen;
+      }
+      EXPECT_EQ(seen, 2);
+      EXPECT_EQ(left, killed && way != host::PartWay::kNameless ? 1 : 0);
 
-    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
-    EXPECT_EQ(Tree(user), whole);
+      ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
+      EXPECT_EQ(Tree(user), whole);
+    }
   }
 }
 
@@ -140,17 +169,21 @@ TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
 // stays as it is, and is no error.
 TEST_F(DriveCLayout, AFileThatAppearsMeanwhileIsKept) {
   const fs::path package = root / "template";
-  const fs::path user = root / "user";
   WriteTemplate(package);
-  auto racing = [&](const std::string& from, const std::string& to, std::error_code& ec) {
-    const std::string rel = fs::relative(from, package).string();
-    Write(user / rel, "meanwhile " + rel);
-    return host::CopyWholeFile(from, to, ec);
-  };
-  ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), racing), "");
-  std::map<std::string, std::string> expected;
-  for (const auto& [path, text] : Tree(package)) expected[path] = "meanwhile " + path;
-  EXPECT_EQ(Tree(user), expected);
+  for (const auto& [way_name, way] : kPartWays) {
+    SCOPED_TRACE(way_name);
+    const fs::path user = root / way_name;
+    auto racing = [&](const std::string& from, int to, std::error_code& ec) {
+      const std::string rel = fs::relative(from, package).string();
+      Write(user / rel, "meanwhile " + rel);
+      return host::CopyWholeFile(from, to, ec);
+    };
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, racing)),
+              "");
+    std::map<std::string, std::string> expected;
+    for (const auto& [path, text] : Tree(package)) expected[path] = "meanwhile " + path;
+    EXPECT_EQ(Tree(user), expected);
+  }
 }
 
 // Several tbx started at once on a fresh folder all reach the menu on a whole drive C.
@@ -187,6 +220,107 @@ TEST_F(DriveCLayout, StartsAtOnceOnAFreshFolderAllReachTheMenu) {
     auto user = Tree(home);
     for (const auto& [path, text] : Tree(package)) EXPECT_EQ(user[path], text) << path;
   }
+}
+
+// A run of tbx on the package with the given environment: its exit status and standard error.
+// `in_child` runs in the new process before tbx starts there, with that process's id.
+struct TbxRun {
+  int status = -1;
+  std::string error;
+};
+TbxRun RunTbx(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& env,
+              const std::function<void()>& in_child = {}) {
+  const std::string tbx = std::string(TBX_BINARY_DIR) + "/host/tbx";
+  const fs::path err = work / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (in_child) in_child();
+    std::freopen(err.c_str(), "w", stderr);
+    execl(tbx.c_str(), tbx.c_str(), "--frontend", "headless", "--max-seconds", "3", "--keys",
+          "{wait 5}{Esc}{Esc}{wait 20}", "--screen", (work / "screen").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Read(err)};
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
+  return names;
+}
+
+// Links that another user planted in a fresh drive folder, in place of a folder and of a file of
+// the package: the first start writes nothing where they lead and names them.
+TEST_F(DriveCLayout, TheFirstStartWritesNothingThroughAPlantedLink) {
+  const fs::path home = root / "H/C", outside = root / "elsewhere";
+  fs::create_directories(home);
+  fs::create_directories(outside / "folder");
+  fs::create_symlink(outside / "folder", home / "TBX");
+  fs::create_symlink(outside / "AUTOEXEC.BAT", home / "AUTOEXEC.BAT");  // leads nowhere yet
+  const TbxRun run = RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", ""}});
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(Listing(outside), std::vector<std::string>{(outside / "folder").string()});
+  EXPECT_EQ(Listing(outside / "folder"), std::vector<std::string>{});
+  EXPECT_NE(run.error.find((home / "TBX").string() + " is a symbolic link"), std::string::npos)
+      << run.error;
+  EXPECT_NE(run.error.find((home / "AUTOEXEC.BAT").string() + " is a symbolic link"),
+            std::string::npos)
+      << run.error;
+  EXPECT_EQ(Read(home / "MORV.BAT"), Read(fs::path(TBX_BINARY_DIR) / "package/C/MORV.BAT"));
+}
+
+// Someone who knows how part files were once named puts files and links under those names for
+// the process that starts next: the start still copies the whole package, and writes nothing
+// where the links lead.
+TEST_F(DriveCLayout, PartFileNamesPutThereBeforeDoNotStopTheFirstStart) {
+  const fs::path package = fs::path(TBX_BINARY_DIR) / "package" / "C";
+  const fs::path home = root / "home", outside = root / "elsewhere";
+  fs::create_directories(outside);
+  std::vector<fs::path> folders{home};
+  for (const auto& entry : fs::recursive_directory_iterator(package))
+    if (entry.is_directory()) folders.push_back(home / fs::relative(entry.path(), package));
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+  const auto files = Tree(package);
+  auto foresee = [&] {
+    const std::string pid = std::to_string(getpid());
+    int n = 0;
+    for (const auto& [path, text] : files) {
+      const fs::path dest = home / path;
+      for (int i = 0; i < 40; ++i, ++n) {
+        const fs::path part = dest.parent_path() / ("." + dest.filename().string() + ".tbx-part-" +
+                                                    pid + "-" + std::to_string(i));
+        if (i % 2) {
+          std::ofstream(part) << "in the way\n";
+        } else {
+          fs::create_symlink(outside / std::to_string(n), part);
+        }
+      }
+    }
+  };
+  const TbxRun run = RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", ""}}, foresee);
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(Read(root / "screen").find("QV-Arbeitsgruppe Chemie - TBX-Software"), std::string::npos)
+      << run.error;
+  auto user = Tree(home);
+  for (const auto& [path, text] : files) EXPECT_EQ(user[path], text) << path;
+  EXPECT_EQ(Listing(outside), std::vector<std::string>{});
+}
+
+// A package file that cannot be read is a message and exit status 2, before anything runs.
+TEST_F(DriveCLayout, APackageFileThatCannotBeReadEndsTheStartWithAMessage) {
+  const fs::path package = root / "template", home = root / "home";
+  WriteTemplate(package);
+  fs::create_symlink("LOOP", package / "TBX/LOOP");
+  const TbxRun run =
+      RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", package.string()}});
+  EXPECT_EQ(run.status, 2) << run.error;
+  EXPECT_NE(run.error.find("tbx: cannot read " + (package / "TBX/LOOP").string() + ": "),
+            std::string::npos)
+      << run.error;
 }
 
 TEST_F(DriveCLayout, PrepareUserDriveMakesItDriveC) {
