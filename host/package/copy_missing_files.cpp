@@ -83,8 +83,6 @@ class FirstStartCopy {
       const fs::path dest = to_path / name;
       if (seams_.listed) seams_.listed(source.string());
       const fs::file_status status = fs::status(source, ec);
-      if (!ec && !fs::exists(status))
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
       if (ec) return "cannot read " + source.string() + ": " + ec.message();
       if (fs::is_directory(status)) {
         const Descriptor sub = OpenFolder(to, name, ec);
@@ -100,9 +98,11 @@ class FirstStartCopy {
           if (S_ISLNK(there.st_mode)) Link(dest);
           continue;  // the user's own file, or another start's
         }
-        if (errno != ENOENT) ec = LastError();
-        if (!ec) CopyIntoPlace(source, to, name, ec);
-        if (ec) return "cannot copy into " + dest.string() + ": " + ec.message();
+        if (errno != ENOENT)
+          return "cannot copy into " + dest.string() + ": " + LastError().message();
+        CopyIntoPlace(source, to, name, ec);
+        if (ec)
+          return "cannot copy " + source.string() + " into " + dest.string() + ": " + ec.message();
       } else {
         return "cannot read " + source.string() + ": neither a file nor a folder";
       }

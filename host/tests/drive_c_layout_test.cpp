@@ -40,6 +40,13 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
   return files;
 }
 
+// The paths of what `dir` holds.
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
+  return names;
+}
+
 // A small package: files at the top and in nested folders.
 void WriteTemplate(const fs::path& dir) {
   Write(dir / "AUTOEXEC.BAT", "MORV\r\n");
@@ -186,6 +193,138 @@ TEST_F(DriveCLayout, AFileThatAppearsMeanwhileIsKept) {
   }
 }
 
+// A symbolic link in the user's folder where the package has a folder or a file: nothing is
+// written where it leads, it stays as it is and is named; the rest is copied. The user's folder
+// itself may be a link.
+TEST_F(DriveCLayout, ALinkInTheUserFolderIsLeftAloneAndNamed) {
+  const fs::path package = root / "template";
+  WriteTemplate(package);
+  struct Case {
+    const char* what;
+    const char* link;    // in the user's folder, "" for the folder itself
+    const char* target;  // below `outside`
+    bool folder;         // the target is an existing folder, else a file, or nothing if "new"
+  };
+  const Case cases[] = {
+      {"a folder", "TBX", "dir", true},
+      {"a nested folder", "TBX/KP01", "dir", true},
+      {"a file", "AUTOEXEC.BAT", "file", false},
+      {"a file, the link leading nowhere", "TBX/INHALT.EXE", "new", false},
+      {"the user's folder", "", "dir", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path place = root / c.what, outside = place / "outside";
+    const fs::path user = place / "user", link = std::string(c.link).empty() ? user : user / c.link;
+    fs::create_directories(link.parent_path());
+    fs::create_directories(outside);
+    if (c.folder) fs::create_directories(outside / c.target);
+    if (std::string(c.target) == "file") Write(outside / c.target, "outside\n");
+    fs::create_symlink(outside / c.target, link);
+    const auto before = Tree(outside);
+    std::vector<std::string> links;
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), &links), "");
+    if (std::string(c.link).empty()) {
+      EXPECT_EQ(links, std::vector<std::string>{});
+      EXPECT_EQ(Tree(outside / c.target), Tree(package));
+      continue;
+    }
+    EXPECT_EQ(links, std::vector<std::string>{link.string()});
+    EXPECT_EQ(Tree(outside), before);
+    EXPECT_EQ(fs::exists(outside / "new"), false);
+    EXPECT_TRUE(fs::is_symlink(link));
+    for (const auto& [path, text] : Tree(package)) {
+      if (user / path == link) continue;
+      if ((user / path).string().starts_with(link.string() + "/")) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user / path))) << path;
+      } else {
+        EXPECT_EQ(Read(user / path), text) << path;
+      }
+    }
+  }
+}
+
+// Names for part files that are taken already, by a file or by a link leading out, are passed
+// over for new ones.
+TEST_F(DriveCLayout, APartFileNameThatIsTakenIsPassedOver) {
+  const fs::path package = root / "template";
+  WriteTemplate(package);
+  for (const auto& [way_name, way] : kPartWays) {
+    if (way == host::PartWay::kNameless) continue;
+    SCOPED_TRACE(way_name);
+    const fs::path user = root / way_name, outside = root / (std::string(way_name) + " outside");
+    fs::create_directories(outside);
+    for (const auto& [path, text] : Tree(package)) {
+      const fs::path dest = user / path;
+      const std::string part = "." + dest.filename().string() + ".tbx-part-";
+      Write(dest.parent_path() / (part + "taken-by-a-file"), "in the way\n");
+      fs::create_symlink(outside / dest.filename(),
+                         dest.parent_path() / (part + "taken-by-a-link"));
+    }
+    const auto before = Tree(user);
+    host::FirstStartSeams seams = Seams(way);
+    int asked = 0;
+    seams.part.random_name = [&] {
+      const char* names[] = {"taken-by-a-file", "taken-by-a-link"};
+      return asked < 2 ? names[asked++] : (++asked, std::string("free"));
+    };
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, seams), "");
+    auto expected = Tree(package);
+    expected.insert(before.begin(), before.end());
+    EXPECT_EQ(Tree(user), expected);
+    EXPECT_EQ(Listing(outside), std::vector<std::string>{});
+  }
+}
+
+// A package file or folder that vanishes during the first start, or the user's folder that a
+// file is being copied into, is a message naming it; nothing half-done is left.
+TEST_F(DriveCLayout, SomethingThatVanishesDuringTheFirstStartIsAMessage) {
+  const fs::path package = root / "template";
+  struct Case {
+    const char* what;
+    const char* gone;     // below the package, or below the user's folder with "user/"
+    bool while_copying;   // else as soon as it is listed
+    const char* message;  // starts so, after the path: ": No such file or directory"
+  };
+  const Case cases[] = {
+      {"a package file, listed", "TBX/EWIGBEST.LST", false, "cannot read PACKAGE/TBX/EWIGBEST.LST"},
+      {"a package folder, listed", "TBX/KP01", false, "cannot read PACKAGE/TBX/KP01"},
+      {"a package file, copied", "TBX/EWIGBEST.LST", true,
+       "cannot copy PACKAGE/TBX/EWIGBEST.LST into USER/TBX/EWIGBEST.LST"},
+      {"the user's folder, copied into", "user/TBX", true,
+       "cannot copy PACKAGE/TBX/EWIGBEST.LST into USER/TBX/EWIGBEST.LST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(package);
+    WriteTemplate(package);
+    const fs::path user = root / c.what;
+    const std::string gone = c.gone;
+    const fs::path doomed = gone.starts_with("user/") ? user / gone.substr(5) : package / gone;
+    const fs::path moment = package / "TBX/EWIGBEST.LST";
+    host::FirstStartSeams seams;
+    seams.listed = [&](const std::string& path) {
+      if (!c.while_copying && path == (package / gone).string()) fs::remove_all(doomed);
+    };
+    seams.copy = [&](const std::string& from, int to, std::error_code& ec) {
+      if (c.while_copying && from == moment.string()) fs::remove_all(doomed);
+      return host::CopyWholeFile(from, to, ec);
+    };
+    std::string message = c.message;
+    message.replace(message.find("PACKAGE"), 7, package.string());
+    if (message.find("USER") != std::string::npos)
+      message.replace(message.find("USER"), 4, user.string());
+    EXPECT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, seams),
+              message + ": No such file or directory");
+    if (fs::exists(user)) {
+      for (const auto& [path, text] : Tree(user)) {
+        EXPECT_FALSE(fs::path(path).filename().string().starts_with(".")) << path;
+        EXPECT_EQ(text, Read(package / path)) << path;
+      }
+    }
+  }
+}
+
 // Several tbx started at once on a fresh folder all reach the menu on a whole drive C.
 TEST_F(DriveCLayout, StartsAtOnceOnAFreshFolderAllReachTheMenu) {
   const std::string tbx = std::string(TBX_BINARY_DIR) + "/host/tbx";
@@ -245,12 +384,6 @@ TbxRun RunTbx(const fs::path& work, const std::vector<std::pair<std::string, std
   int status = 0;
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Read(err)};
-}
-
-std::vector<std::string> Listing(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
-  return names;
 }
 
 // Links that another user planted in a fresh drive folder, in place of a folder and of a file of
