@@ -1,5 +1,6 @@
 #include "host/package/drive_c_layout.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,14 @@ const std::vector<std::pair<const char*, host::PartWay>> kPartWays = {
     {"check, then rename", host::PartWay::kCheckThenRename},
 };
 
+bool NamelessFilesIn(const fs::path& dir) {
+  if (::access("/proc/self/fd", F_OK) != 0) return false;
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 host::FirstStartSeams Seams(host::PartWay way, host::FileCopy copy = host::CopyWholeFile) {
   host::FirstStartSeams seams;
   seams.copy = std::move(copy);
@@ -164,7 +173,9 @@ TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
         ++seen;
       }
       EXPECT_EQ(seen, 2);
-      EXPECT_EQ(left, killed && way != host::PartWay::kNameless ? 1 : 0);
+      // A nameless part file goes with its process, where the file system has them.
+      const bool nameless = way == host::PartWay::kNameless && NamelessFilesIn(user);
+      EXPECT_EQ(left, killed && !nameless ? 1 : 0);
 
       ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
       EXPECT_EQ(Tree(user), whole);
