@@ -120,9 +120,11 @@ class FirstStartCopy {
       ec = LastError();
       return Descriptor();
     }
-    Descriptor folder(
-        ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (folder.fd() < 0 && !IsLink(dir, name)) ec = LastError();
+    Descriptor folder(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.fd() < 0) {
+      const std::error_code why = LastError();
+      if (!IsLink(dir, name)) ec = why;
+    }
     return folder;
   }
 
