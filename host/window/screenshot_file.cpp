@@ -31,7 +31,9 @@ ScreenshotResult WriteScreenshot(const pc::Frame& frame, std::time_t now,
   // have put links under the coming names.
   constexpr int kTries = 1000;
   for (int n = 1;; ++n) {
-    const std::string name = std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    std::string name = stamp;
+    if (n > 1) name += '-' + std::to_string(n);
+    name += ".png";
     const std::string path = (dir / name).string();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST && n < kTries) continue;
