@@ -1,15 +1,10 @@
 #include "host/package/drive_c_layout.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
-#include <string_view>
 #include <system_error>
 
 #include "pc/program.h"
@@ -72,89 +67,6 @@ std::string BuildDriveC(const std::string& source_root, const std::string& manif
   return "";
 }
 
-bool CopyWholeFile(const std::string& from, const std::string& to, std::error_code& ec) {
-  return fs::copy_file(from, to, ec);
-}
-
-namespace {
-
-// A file being copied lies under a name of this kind beside its destination: DOS cannot see it
-// (it starts with a dot), and no other start, here or in another process, uses the same one.
-constexpr std::string_view kPartMark = ".tbx-part-";
-// A part file this old was left by a start that was interrupted.
-constexpr auto kPartLeftOver = std::chrono::hours(1);
-
-fs::path PartName(const fs::path& dest) {
-  static std::atomic<unsigned> counter{0};
-  return dest.parent_path() / ("." + dest.filename().string() + std::string(kPartMark) +
-                               std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
-// Gives the complete file `part` the name `dest` unless something has that name by now (another
-// start was quicker, or the user's own file): what is there is never replaced.
-void PlaceUnlessPresent(const fs::path& part, const fs::path& dest, std::error_code& ec) {
-  ec.clear();
-  if (::link(part.c_str(), dest.c_str()) != 0 && errno != EEXIST) {
-    // A file system without hard links: a rename, which would replace, only while none is there.
-    if (!fs::exists(dest, ec) && !ec) fs::rename(part, dest, ec);
-  }
-  std::error_code ignored;
-  fs::remove(part, ignored);
-}
-
-// Copies `from` to `dest` by way of a part file, so that an interruption leaves no partial file
-// under the real name.
-void CopyIntoPlace(const fs::path& from, const fs::path& dest, const FileCopy& copy,
-                   std::error_code& ec) {
-  const fs::path part = PartName(dest);
-  if (copy(from.string(), part.string(), ec)) {
-    PlaceUnlessPresent(part, dest, ec);
-  } else {
-    if (!ec) ec = std::make_error_code(std::errc::io_error);
-    std::error_code ignored;
-    fs::remove(part, ignored);
-  }
-}
-
-// Removes the part files that interrupted starts left in `dir`.
-void RemoveLeftOverParts(const fs::path& dir) {
-  std::error_code ec;
-  const auto old = fs::file_time_type::clock::now() - kPartLeftOver;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code ignored;
-    if (name.starts_with(".") && name.find(kPartMark) != std::string::npos &&
-        it->is_regular_file(ignored) && it->last_write_time(ignored) < old) {
-      fs::remove(it->path(), ignored);
-    }
-  }
-}
-
-}  // namespace
-
-std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir,
-                             const FileCopy& copy) {
-  std::error_code ec;
-  if (!fs::is_directory(template_dir)) return "the package folder " + template_dir + " is missing";
-  fs::create_directories(user_dir, ec);
-  if (ec) return "cannot create " + user_dir + ": " + ec.message();
-  RemoveLeftOverParts(user_dir);
-  for (auto it = fs::recursive_directory_iterator(template_dir, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    const fs::path rel = fs::relative(it->path(), template_dir, ec);
-    const fs::path dest = fs::path(user_dir) / rel;
-    if (it->is_directory()) {
-      fs::create_directories(dest, ec);
-      if (!ec) RemoveLeftOverParts(dest);
-    } else if (!fs::exists(dest)) {
-      CopyIntoPlace(it->path(), dest, copy, ec);
-    }
-    if (ec) return "cannot copy into " + dest.string() + ": " + ec.message();
-  }
-  if (ec) return "cannot read " + template_dir + ": " + ec.message();
-  return "";
-}
-
 std::string UserDriveCFolder() {
   if (const char* home = std::getenv("TBX_HOME"); home && *home) return home;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
@@ -186,7 +98,11 @@ std::string PackageFolderBeside(const std::string& binary_dir) {
 
 std::string PrepareUserDriveC(pc::Settings& settings) {
   const std::string user = UserDriveCFolder();
-  if (std::string err = CopyMissingFiles(PackageTemplateFolder(), user); !err.empty()) return err;
+  std::vector<std::string> links;
+  const std::string copy_error = CopyMissingFiles(PackageTemplateFolder(), user, &links);
+  for (const std::string& link : links)
+    std::cerr << "tbx: " << link << " is a symbolic link; nothing of the package is copied there\n";
+  if (!copy_error.empty()) return copy_error;
   if (auto err = settings.Set("drive.C", user + ",hard")) return *err;
   return "";
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "host/package/part_file.h"
 
 namespace pc {
 class ProgramRegistry;
@@ -18,17 +21,28 @@ namespace host {
 std::string BuildDriveC(const std::string& source_root, const std::string& manifest_path,
                         const std::string& target, const pc::ProgramRegistry& programs);
 
-// Writes the whole of the file `from` as the new file `to`; false, with `ec` set, when it cannot.
-using FileCopy =
-    std::function<bool(const std::string& from, const std::string& to, std::error_code& ec)>;
-bool CopyWholeFile(const std::string& from, const std::string& to, std::error_code& ec);
+// Writes the whole of the file `from` into the new file open as `to`; false, with `ec` set, when
+// it cannot.
+using FileCopy = std::function<bool(const std::string& from, int to, std::error_code& ec)>;
+bool CopyWholeFile(const std::string& from, int to, std::error_code& ec);
+
+// Where the tests step into the first start, to change the folders at that very moment.
+struct FirstStartSeams {
+  FileCopy copy = CopyWholeFile;
+  // Called with each entry of the package as it is listed, before it is looked at.
+  std::function<void(const std::string& package_path)> listed;
+  PartFileOptions part;
+};
 
 // Copies every file of `template_dir` that `user_dir` does not have yet (never overwriting
 // what the user's drive holds); returns an error text or "". Each file gets its name only when
 // it is complete, so that starts at the same time may copy together and a start that was
 // interrupted leaves nothing partial for the next one, which copies what is still missing.
+// Below `user_dir` (which may itself be a link) nothing is written through a symbolic link: a
+// link in place of a folder or file of the package is left as it is and added to `links`.
 std::string CopyMissingFiles(const std::string& template_dir, const std::string& user_dir,
-                             const FileCopy& copy = CopyWholeFile);
+                             std::vector<std::string>* links = nullptr,
+                             const FirstStartSeams& seams = {});
 
 // The folder of the user's drive C: $TBX_HOME, or $XDG_DATA_HOME/tbx/C, or ~/.local/share/tbx/C.
 std::string UserDriveCFolder();

@@ -1,5 +1,6 @@
 #include "host/package/drive_c_layout.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -37,6 +39,13 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
     if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = Read(entry);
   }
   return files;
+}
+
+// The paths of what `dir` holds.
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
+  return names;
 }
 
 // A small package: files at the top and in nested folders.
@@ -94,66 +103,237 @@ TEST_F(DriveCLayout, UserDriveKeepsItsFilesAndGetsNewOnes) {
   EXPECT_NE(host::CopyMissingFiles((root / "missing").string(), (root / "user").string()), "");
 }
 
+// The ways a part file can be made and placed, each as it works where the file system has it.
+const std::vector<std::pair<const char*, host::PartWay>> kPartWays = {
+    {"nameless", host::PartWay::kNameless},
+    {"hard link", host::PartWay::kHardLink},
+    {"rename without replacing", host::PartWay::kRenameNoReplace},
+    {"check, then rename", host::PartWay::kCheckThenRename},
+};
+
+bool NamelessFilesIn(const fs::path& dir) {
+  if (::access("/proc/self/fd", F_OK) != 0) return false;
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+host::FirstStartSeams Seams(host::PartWay way, host::FileCopy copy = host::CopyWholeFile) {
+  host::FirstStartSeams seams;
+  seams.copy = std::move(copy);
+  seams.part.way = way;
+  return seams;
+}
+
 // A first start that stops part-way through the third file (the disk full, or the process
 // killed) leaves only whole files under names DOS can see, and the next start completes the copy
 // and clears away what the killed one left.
 TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
-  struct Stop {};
-  for (const bool killed : {false, true}) {
-    SCOPED_TRACE(killed ? "killed" : "disk full");
-    const fs::path package = root / "template";
-    const fs::path user = root / (killed ? "killed" : "full");
-    WriteTemplate(package);
-    int copied = 0;
-    auto stopping = [&](const std::string& from, const std::string& to, std::error_code& ec) {
-      if (++copied < 3) return host::CopyWholeFile(from, to, ec);
-      const std::string text = Read(from);
-      Write(to, text.substr(0, text.size() / 2));
-      if (killed) throw Stop{};
-      ec = std::make_error_code(std::errc::no_space_on_device);
-      return false;
-    };
-    if (killed) {
-      EXPECT_THROW(host::CopyMissingFiles(package.string(), user.string(), stopping), Stop);
-    } else {
-      EXPECT_NE(host::CopyMissingFiles(package.string(), user.string(), stopping), "");
-    }
-    const auto whole = Tree(package);
-    int seen = 0;
-    for (const auto& [path, text] : Tree(user)) {
-      if (fs::path(path).filename().string().starts_with(".")) {
-        // Left by the killed start; it grows old.
-        fs::last_write_time(user / path, fs::file_time_type::clock::now() - std::chrono::hours(2));
-        continue;
+  for (const auto& [way_name, way] : kPartWays) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(killed ? "killed, " : "disk full, ") + way_name);
+      const fs::path package = root / "template";
+      const fs::path user = root / (std::string(killed ? "killed " : "full ") + way_name);
+      WriteTemplate(package);
+      int copied = 0;
+      auto stopping = [&](const std::string& from, int to, std::error_code& ec) {
+        if (++copied < 3) return host::CopyWholeFile(from, to, ec);
+        const std::string text = Read(from);
+        EXPECT_GT(::write(to, text.data(), text.size() / 2), 0);
+        if (killed) _exit(0);
+        ec = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+      };
+      if (killed) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+          host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, stopping));
+          _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      } else {
+        EXPECT_NE(
+            host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, stopping)),
+            "");
       }
-      EXPECT_EQ(text, whole.at(path)) << path;
-      ++seen;
-    }
-    EXPECT_EQ(seen, 2);
+      const auto whole = Tree(package);
+      int seen = 0, left = 0;
+      for (const auto& [path, text] : Tree(user)) {
+        if (fs::path(path).filename().string().starts_with(".")) {
+          // Left by the killed start; it grows old.
+          fs::last_write_time(user / path,
+                              fs::file_time_type::clock::now() - std::chrono::hours(2));
+          ++left;
+          continue;
+        }
+        EXPECT_EQ(text, whole.at(path)) << path;
+        ++seen;
+      }
+      EXPECT_EQ(seen, 2);
+      // A nameless part file goes with its process, where the file system has them.
+      const bool nameless = way == host::PartWay::kNameless && NamelessFilesIn(user);
+      EXPECT_EQ(left, killed && !nameless ? 1 : 0);
 
-    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
-    EXPECT_EQ(Tree(user), whole);
+      ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string()), "");
+      EXPECT_EQ(Tree(user), whole);
+    }
   }
 }
 
-// A file that another start, or the user, puts in place while this start copies it stays as
-// it is, and is no error.
+// A file that another start, or the user, puts in place while this start copies that very file
+// stays as it is, and is no error.
 TEST_F(DriveCLayout, AFileThatAppearsMeanwhileIsKept) {
-  WriteTemplate(root / "template");
-  const fs::path user = root / "user";
-  int calls = 0;
-  auto racing = [&](const std::string& from, const std::string& to, std::error_code& ec) {
-    if (++calls == 1) {
-      // Another start runs to the end meanwhile; then the pupil edits a file.
-      EXPECT_EQ(host::CopyMissingFiles((root / "template").string(), user.string()), "");
-      Write(user / "TBX/EWIGBEST.LST", "pupil scores\r\n");
-    }
-    return host::CopyWholeFile(from, to, ec);
+  const fs::path package = root / "template";
+  WriteTemplate(package);
+  for (const auto& [way_name, way] : kPartWays) {
+    SCOPED_TRACE(way_name);
+    const fs::path user = root / way_name;
+    auto racing = [&](const std::string& from, int to, std::error_code& ec) {
+      const std::string rel = fs::relative(from, package).string();
+      Write(user / rel, "meanwhile " + rel);
+      return host::CopyWholeFile(from, to, ec);
+    };
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, Seams(way, racing)),
+              "");
+    std::map<std::string, std::string> expected;
+    for (const auto& [path, text] : Tree(package)) expected[path] = "meanwhile " + path;
+    EXPECT_EQ(Tree(user), expected);
+  }
+}
+
+// A symbolic link in the user's folder where the package has a folder or a file: nothing is
+// written where it leads, it stays as it is and is named; the rest is copied. The user's folder
+// itself may be a link.
+TEST_F(DriveCLayout, ALinkInTheUserFolderIsLeftAloneAndNamed) {
+  const fs::path package = root / "template";
+  WriteTemplate(package);
+  struct Case {
+    const char* what;
+    const char* link;    // in the user's folder, "" for the folder itself
+    const char* target;  // below `outside`
+    bool folder;         // the target is an existing folder, else a file, or nothing if "new"
   };
-  ASSERT_EQ(host::CopyMissingFiles((root / "template").string(), user.string(), racing), "");
-  auto expected = Tree(root / "template");
-  expected["TBX/EWIGBEST.LST"] = "pupil scores\r\n";
-  EXPECT_EQ(Tree(user), expected);
+  const Case cases[] = {
+      {"a folder", "TBX", "dir", true},
+      {"a nested folder", "TBX/KP01", "dir", true},
+      {"a file", "AUTOEXEC.BAT", "file", false},
+      {"a file, the link leading nowhere", "TBX/INHALT.EXE", "new", false},
+      {"the user's folder", "", "dir", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path place = root / c.what, outside = place / "outside";
+    const fs::path user = place / "user", link = std::string(c.link).empty() ? user : user / c.link;
+    fs::create_directories(link.parent_path());
+    fs::create_directories(outside);
+    if (c.folder) fs::create_directories(outside / c.target);
+    if (std::string(c.target) == "file") Write(outside / c.target, "outside\n");
+    fs::create_symlink(outside / c.target, link);
+    const auto before = Tree(outside);
+    std::vector<std::string> links;
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), &links), "");
+    if (std::string(c.link).empty()) {
+      EXPECT_EQ(links, std::vector<std::string>{});
+      EXPECT_EQ(Tree(outside / c.target), Tree(package));
+      continue;
+    }
+    EXPECT_EQ(links, std::vector<std::string>{link.string()});
+    EXPECT_EQ(Tree(outside), before);
+    EXPECT_EQ(fs::exists(outside / "new"), false);
+    EXPECT_TRUE(fs::is_symlink(link));
+    for (const auto& [path, text] : Tree(package)) {
+      if (user / path == link) continue;
+      if ((user / path).string().starts_with(link.string() + "/")) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user / path))) << path;
+      } else {
+        EXPECT_EQ(Read(user / path), text) << path;
+      }
+    }
+  }
+}
+
+// Names for part files that are taken already, by a file or by a link leading out, are passed
+// over for new ones.
+TEST_F(DriveCLayout, APartFileNameThatIsTakenIsPassedOver) {
+  const fs::path package = root / "template";
+  WriteTemplate(package);
+  for (const auto& [way_name, way] : kPartWays) {
+    if (way == host::PartWay::kNameless) continue;
+    SCOPED_TRACE(way_name);
+    const fs::path user = root / way_name, outside = root / (std::string(way_name) + " outside");
+    fs::create_directories(outside);
+    for (const auto& [path, text] : Tree(package)) {
+      const fs::path dest = user / path;
+      const std::string part = "." + dest.filename().string() + ".tbx-part-";
+      Write(dest.parent_path() / (part + "taken-by-a-file"), "in the way\n");
+      fs::create_symlink(outside / dest.filename(),
+                         dest.parent_path() / (part + "taken-by-a-link"));
+    }
+    const auto before = Tree(user);
+    host::FirstStartSeams seams = Seams(way);
+    int asked = 0;
+    seams.part.random_name = [&] {
+      const char* names[] = {"taken-by-a-file", "taken-by-a-link"};
+      return asked < 2 ? names[asked++] : (++asked, std::string("free"));
+    };
+    ASSERT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, seams), "");
+    auto expected = Tree(package);
+    expected.insert(before.begin(), before.end());
+    EXPECT_EQ(Tree(user), expected);
+    EXPECT_EQ(Listing(outside), std::vector<std::string>{});
+  }
+}
+
+// A package file or folder that vanishes during the first start, or the user's folder that a
+// file is being copied into, is a message naming it; nothing half-done is left.
+TEST_F(DriveCLayout, SomethingThatVanishesDuringTheFirstStartIsAMessage) {
+  const fs::path package = root / "template";
+  struct Case {
+    const char* what;
+    const char* gone;     // below the package, or below the user's folder with "user/"
+    bool while_copying;   // else as soon as it is listed
+    const char* message;  // starts so, after the path: ": No such file or directory"
+  };
+  const Case cases[] = {
+      {"a package file, listed", "TBX/EWIGBEST.LST", false, "cannot read PACKAGE/TBX/EWIGBEST.LST"},
+      {"a package folder, listed", "TBX/KP01", false, "cannot read PACKAGE/TBX/KP01"},
+      {"a package file, copied", "TBX/EWIGBEST.LST", true,
+       "cannot copy PACKAGE/TBX/EWIGBEST.LST into USER/TBX/EWIGBEST.LST"},
+      {"the user's folder, copied into", "user/TBX", true,
+       "cannot copy PACKAGE/TBX/EWIGBEST.LST into USER/TBX/EWIGBEST.LST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(package);
+    WriteTemplate(package);
+    const fs::path user = root / c.what;
+    const std::string gone = c.gone;
+    const fs::path doomed = gone.starts_with("user/") ? user / gone.substr(5) : package / gone;
+    const fs::path moment = package / "TBX/EWIGBEST.LST";
+    host::FirstStartSeams seams;
+    seams.listed = [&](const std::string& path) {
+      if (!c.while_copying && path == (package / gone).string()) fs::remove_all(doomed);
+    };
+    seams.copy = [&](const std::string& from, int to, std::error_code& ec) {
+      if (c.while_copying && from == moment.string()) fs::remove_all(doomed);
+      return host::CopyWholeFile(from, to, ec);
+    };
+    std::string message = c.message;
+    message.replace(message.find("PACKAGE"), 7, package.string());
+    if (message.find("USER") != std::string::npos)
+      message.replace(message.find("USER"), 4, user.string());
+    EXPECT_EQ(host::CopyMissingFiles(package.string(), user.string(), nullptr, seams),
+              message + ": No such file or directory");
+    if (fs::exists(user)) {
+      for (const auto& [path, text] : Tree(user)) {
+        EXPECT_FALSE(fs::path(path).filename().string().starts_with(".")) << path;
+        EXPECT_EQ(text, Read(package / path)) << path;
+      }
+    }
+  }
 }
 
 // Several tbx started at once on a fresh folder all reach the menu on a whole drive C.
@@ -190,6 +370,101 @@ TEST_F(DriveCLayout, StartsAtOnceOnAFreshFolderAllReachTheMenu) {
     auto user = Tree(home);
     for (const auto& [path, text] : Tree(package)) EXPECT_EQ(user[path], text) << path;
   }
+}
+
+// A run of tbx on the package with the given environment: its exit status and standard error.
+// `in_child` runs in the new process before tbx starts there, with that process's id.
+struct TbxRun {
+  int status = -1;
+  std::string error;
+};
+TbxRun RunTbx(const fs::path& work, const std::vector<std::pair<std::string, std::string>>& env,
+              const std::function<void()>& in_child = {}) {
+  const std::string tbx = std::string(TBX_BINARY_DIR) + "/host/tbx";
+  const fs::path err = work / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (in_child) in_child();
+    std::freopen(err.c_str(), "w", stderr);
+    execl(tbx.c_str(), tbx.c_str(), "--frontend", "headless", "--max-seconds", "3", "--keys",
+          "{wait 5}{Esc}{Esc}{wait 20}", "--screen", (work / "screen").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Read(err)};
+}
+
+// Links that another user planted in a fresh drive folder, in place of a folder and of a file of
+// the package: the first start writes nothing where they lead and names them.
+TEST_F(DriveCLayout, TheFirstStartWritesNothingThroughAPlantedLink) {
+  const fs::path home = root / "H/C", outside = root / "elsewhere";
+  fs::create_directories(home);
+  fs::create_directories(outside / "folder");
+  fs::create_symlink(outside / "folder", home / "TBX");
+  fs::create_symlink(outside / "AUTOEXEC.BAT", home / "AUTOEXEC.BAT");  // leads nowhere yet
+  const TbxRun run = RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", ""}});
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(Listing(outside), std::vector<std::string>{(outside / "folder").string()});
+  EXPECT_EQ(Listing(outside / "folder"), std::vector<std::string>{});
+  EXPECT_NE(run.error.find((home / "TBX").string() + " is a symbolic link"), std::string::npos)
+      << run.error;
+  EXPECT_NE(run.error.find((home / "AUTOEXEC.BAT").string() + " is a symbolic link"),
+            std::string::npos)
+      << run.error;
+  EXPECT_EQ(Read(home / "MORV.BAT"), Read(fs::path(TBX_BINARY_DIR) / "package/C/MORV.BAT"));
+}
+
+// Someone who knows how part files were once named puts files and links under those names for
+// the process that starts next: the start still copies the whole package, and writes nothing
+// where the links lead.
+TEST_F(DriveCLayout, PartFileNamesPutThereBeforeDoNotStopTheFirstStart) {
+  const fs::path package = fs::path(TBX_BINARY_DIR) / "package" / "C";
+  const fs::path home = root / "home", outside = root / "elsewhere";
+  fs::create_directories(outside);
+  std::vector<fs::path> folders{home};
+  for (const auto& entry : fs::recursive_directory_iterator(package))
+    if (entry.is_directory()) folders.push_back(home / fs::relative(entry.path(), package));
+  for (const fs::path& folder : folders) fs::create_directories(folder);
+  const auto files = Tree(package);
+  auto foresee = [&] {
+    const std::string pid = std::to_string(getpid());
+    int n = 0;
+    for (const auto& [path, text] : files) {
+      const fs::path dest = home / path;
+      for (int i = 0; i < 40; ++i, ++n) {
+        const fs::path part = dest.parent_path() / ("." + dest.filename().string() + ".tbx-part-" +
+                                                    pid + "-" + std::to_string(i));
+        if (i % 2) {
+          std::ofstream(part) << "in the way\n";
+        } else {
+          fs::create_symlink(outside / std::to_string(n), part);
+        }
+      }
+    }
+  };
+  const TbxRun run = RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", ""}}, foresee);
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_NE(Read(root / "screen").find("QV-Arbeitsgruppe Chemie - TBX-Software"), std::string::npos)
+      << run.error;
+  auto user = Tree(home);
+  for (const auto& [path, text] : files) EXPECT_EQ(user[path], text) << path;
+  EXPECT_EQ(Listing(outside), std::vector<std::string>{});
+}
+
+// A package file that cannot be read is a message and exit status 2, before anything runs.
+TEST_F(DriveCLayout, APackageFileThatCannotBeReadEndsTheStartWithAMessage) {
+  const fs::path package = root / "template", home = root / "home";
+  WriteTemplate(package);
+  fs::create_symlink("LOOP", package / "TBX/LOOP");
+  const TbxRun run =
+      RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", package.string()}});
+  EXPECT_EQ(run.status, 2) << run.error;
+  EXPECT_NE(run.error.find("tbx: cannot read " + (package / "TBX/LOOP").string() + ": "),
+            std::string::npos)
+      << run.error;
 }
 
 TEST_F(DriveCLayout, PrepareUserDriveMakesItDriveC) {

@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
-#include "host/png_output.h"
 #include "host/terminal/terminal_picture.h"
 #include "host/window/renderer_choice.h"
+#include "host/window/screenshot_file.h"
 #include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/surface_presenter.h"
@@ -24,19 +23,6 @@
 namespace host {
 
 namespace {
-
-// A file name for a screenshot in the current folder that does not overwrite an older one.
-std::string ScreenshotName() {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "tbx-%Y%m%d-%H%M%S", &local);
-  std::string name = std::string(stamp) + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n)
-    name = std::string(stamp) + "-" + std::to_string(n) + ".png";
-  return name;
-}
 
 class WindowDevice : public FrontEndDevice {
  public:
@@ -249,11 +235,11 @@ class WindowDevice : public FrontEndDevice {
   // What the window shows (nine-dot cells where it has them), with the cursor; the title
   // names the file for a few seconds.
   void Screenshot(pc::Machine& machine) {
-    const std::string name = ScreenshotName();
     pc::Frame shot;
     RenderDisplay(machine, BlinkPhase{}, true, shot);
-    const std::string err = WritePng(shot, name);
-    SDL_SetWindowTitle(window_, err.empty() ? ("TBX - " + name).c_str() : ("TBX - " + err).c_str());
+    const ScreenshotResult written = WriteScreenshot(shot, std::time(nullptr));
+    SDL_SetWindowTitle(window_,
+                       ("TBX - " + (written.error.empty() ? written.name : written.error)).c_str());
     title_until_ = Now() + std::chrono::milliseconds(options_.title_notice_ms);
   }
 
