@@ -1,6 +1,7 @@
 #include "pc/cmos.h"
 
 #include "pc/machine.h"
+#include "pc/settings.h"
 
 namespace pc {
 
@@ -22,11 +23,8 @@ Cmos::Cmos(Machine& machine) : machine_(machine) {
   bytes_[0x19] = 47;
   bytes_[0x32] = 0x19;  // century
   for (const auto& [key, value] : machine.settings().Family("cmos.")) {
-    try {
-      unsigned long i = std::stoul(key, nullptr, 0), v = std::stoul(value, nullptr, 0);
-      if (i < bytes_.size()) bytes_[i] = static_cast<std::uint8_t>(v);
-    } catch (...) {
-    }
+    const auto i = SettingNumber(key), v = SettingNumber(value);
+    if (i && v && *i < static_cast<long>(bytes_.size())) bytes_[*i] = static_cast<std::uint8_t>(*v);
   }
   machine_.io().Map(0x70, 0x71, this);
 }

@@ -1,7 +1,6 @@
 #include "pc/settings.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,16 +91,6 @@ std::vector<std::string> Words(const std::string& s) {
   return words;
 }
 
-// A whole decimal or 0x-hex number, nothing else.
-std::optional<long> WholeNumber(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 0);
-  if (errno || *end) return std::nullopt;
-  return v;
-}
-
 bool IsLeap(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -136,8 +125,9 @@ std::optional<std::string> CheckValue(const std::string& values, const std::stri
     return "takes 0 or 1";
   }
   if (kind == "int") {
-    const long low = std::stol(words.at(1), nullptr, 0), high = std::stol(words.at(2), nullptr, 0);
-    auto v = WholeNumber(value);
+    const long low = SettingNumber(words.at(1)).value_or(0);
+    const long high = SettingNumber(words.at(2)).value_or(0);
+    auto v = SettingNumber(value);
     if (!v || *v < low || *v > high) return "takes a number from " + words[1] + " to " + words[2];
     return std::nullopt;
   }
@@ -179,7 +169,7 @@ std::optional<std::string> CheckValue(const std::string& values, const std::stri
     return ParseDriveSetting(value, drive);
   }
   if (kind == "byte") {
-    auto v = WholeNumber(value);
+    auto v = SettingNumber(value);
     if (!v || *v < 0 || *v > 0xFF) return "takes a byte from 0 to 0xFF";
   }
   return std::nullopt;
@@ -190,7 +180,7 @@ std::optional<std::string> CheckKeyPart(const std::string& values, const std::st
   const std::vector<std::string> words = Words(values);
   if (words.empty()) return std::nullopt;
   if (words[0] == "byte") {
-    auto index = WholeNumber(part);
+    auto index = SettingNumber(part);
     if (!index || *index < 0 || *index > 0x7F) return "CMOS indexes are 0 to 0x7F";
   }
   if (words[0] == "drive-letter") {
@@ -200,6 +190,24 @@ std::optional<std::string> CheckKeyPart(const std::string& values, const std::st
   return std::nullopt;
 }
 }  // namespace
+
+std::optional<long> SettingNumber(const std::string& text) {
+  // Decimal digits, or hexadecimal ones after 0x: a leading 0 alone is no octal prefix.
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty()) return std::nullopt;
+  long value = 0;
+  for (char c : digits) {
+    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : hex && std::isxdigit(static_cast<unsigned char>(c))
+                      ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                      : -1;
+    if (d < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + d;
+    if (value > 0xFFFFFFFFL) return std::nullopt;
+  }
+  return value;
+}
 
 Settings::Settings() {
   for (const auto& info : SettingsTable()) {
@@ -249,12 +257,7 @@ std::string Settings::Get(const std::string& key) const {
 
 long Settings::GetInt(const std::string& key) const {
   std::string v = Get(key);
-  if (v.empty()) return 0;
-  try {
-    return std::stol(v, nullptr, 0);
-  } catch (...) {
-    return 0;
-  }
+  return SettingNumber(v).value_or(0);
 }
 
 bool Settings::GetBool(const std::string& key) const {

@@ -22,6 +22,10 @@ struct SettingInfo {
 
 const std::vector<SettingInfo>& SettingsTable();
 
+// A number as settings write it: decimal ("08" is 8), or hexadecimal after 0x ("0x3F8");
+// nothing for anything else.
+std::optional<long> SettingNumber(const std::string& text);
+
 class Settings {
  public:
   Settings();  // every key at its default

@@ -181,6 +181,12 @@ class DosBackend : public FileBackend {
     return Call([&](DosInterrupts& d) { return d.Close(static_cast<std::uint16_t>(handle)); });
   }
 
+  int SetTime(int handle, std::uint16_t dos_time, std::uint16_t dos_date) override {
+    return Call([&](DosInterrupts& d) {
+      return d.SetFileTime(static_cast<std::uint16_t>(handle), dos_time, dos_date);
+    });
+  }
+
   int Delete(const std::string& name) override {
     return Call([&](DosInterrupts& d) { return d.Delete(name); });
   }

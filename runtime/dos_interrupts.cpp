@@ -123,6 +123,16 @@ std::uint16_t DosInterrupts::Close(std::uint16_t handle) {
   return Call(r);
 }
 
+std::uint16_t DosInterrupts::SetFileTime(std::uint16_t handle, std::uint16_t time,
+                                         std::uint16_t date) {
+  pc::Regs r;
+  r.ax = 0x5701;
+  r.bx = handle;
+  r.cx = time;
+  r.dx = date;
+  return Call(r);
+}
+
 std::uint16_t DosInterrupts::Delete(const std::string& name) {
   if (!PutName(kFirstName, name)) return pc::dos::kPathNotFound;
   pc::Regs r;

@@ -43,6 +43,8 @@ class DosInterrupts {
   std::uint16_t Seek(std::uint16_t handle, std::int32_t offset, std::uint8_t whence,
                      std::uint32_t& position);
   std::uint16_t Close(std::uint16_t handle);
+  // The date and time (DOS's packed stamp) that the file takes when it is closed.
+  std::uint16_t SetFileTime(std::uint16_t handle, std::uint16_t time, std::uint16_t date);
   std::uint16_t Delete(const std::string& name);
   std::uint16_t Rename(const std::string& from, const std::string& to);
   // The first match of a search, through the transfer area as the disk transfer area (the

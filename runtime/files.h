@@ -41,6 +41,8 @@ class FileBackend {
   virtual int Seek(int handle, std::uint32_t position) = 0;
   virtual int Size(int handle, std::uint32_t& size) = 0;
   virtual int Close(int handle) = 0;
+  // The DOS date and time (packed as DOS packs them) that the file takes when it is closed.
+  virtual int SetTime(int handle, std::uint16_t dos_time, std::uint16_t dos_date) = 0;
   virtual int Delete(const std::string& name) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
 };

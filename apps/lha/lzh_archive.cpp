@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 
 namespace apps::lha {
 
@@ -15,16 +16,21 @@ std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 
 // Walks the extended headers from `at` (the first one `size` bytes long) up to `limit`,
-// taking the names out of them; returns false when a header runs past the limit.
+// taking the names out of them and noting where the header's own CRC-16 stands (`crc_at`, 0
+// for none); returns false when a header runs past the limit.
 bool ReadExtendedHeaders(std::span<const std::uint8_t> b, std::size_t at, std::size_t size,
-                         std::size_t limit, Member& m, std::size_t& end) {
+                         std::size_t limit, Member& m, std::size_t& end, std::size_t& crc_at) {
   std::string directory;
   int guard = 0;
+  crc_at = 0;
   while (size != 0) {
     if (size < 3 || at + size > limit || ++guard > 256) return false;
     const std::uint8_t type = b[at];
     const auto data = b.subspan(at + 1, size - 3);
-    if (type == 0x01) {
+    if (type == 0x00) {
+      if (data.size() < 2) return false;
+      crc_at = at + 1;
+    } else if (type == 0x01) {
       m.name.assign(data.begin(), data.end());
     } else if (type == 0x02) {
       directory.clear();
@@ -40,6 +46,39 @@ bool ReadExtendedHeaders(std::span<const std::uint8_t> b, std::size_t at, std::s
   }
   end = at;
   return true;
+}
+
+// The header's own CRC-16 (at `crc_at` of its `header` bytes) over all of them, the CRC field
+// counted as zeros.
+void CheckHeaderCrc(std::span<const std::uint8_t> header, std::size_t crc_at, Member& m) {
+  if (crc_at == 0) return;
+  const std::uint8_t zeros[2] = {0, 0};
+  std::uint16_t crc = Crc16(header.first(crc_at));
+  crc = Crc16(zeros, crc);
+  crc = Crc16(header.subspan(crc_at + 2), crc);
+  if (crc == Le16(header, crc_at)) {
+    m.header_checked = true;
+  } else {
+    m.damage = "damaged header (CRC)";
+  }
+}
+
+// A Unix time as DOS packs a date and time, read as UTC; DOS's range is 1980 to 2107.
+void UnixTimeToDosStamp(std::uint32_t unix_time, std::uint16_t& time, std::uint16_t& date) {
+  const std::time_t t = static_cast<std::time_t>(unix_time);
+  std::tm tm{};
+  ::gmtime_r(&t, &tm);
+  const int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    date = 1 << 5 | 1;
+    time = 0;
+  } else if (year > 2107) {
+    date = 127 << 9 | 12 << 5 | 31;
+    time = 23 << 11 | 59 << 5 | 29;
+  } else {
+    date = static_cast<std::uint16_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  }
 }
 
 // --- The Huffman methods ---------------------------------------------------------------------
@@ -188,15 +227,49 @@ bool ReadLiteralTree(BitReader& in, const Huffman& length_tree, Huffman& tree) {
   return tree.Build(lengths);
 }
 
+// A member's bytes on their way to the sink: gathered into pieces, counted into the CRC, and the
+// last `window` of them kept for the copies of the Huffman methods.
+class Output {
+ public:
+  Output(int window_bits, const PieceSink& sink)
+      : history_(std::size_t{1} << window_bits), mask_(history_.size() - 1), sink_(sink) {
+    piece_.reserve(kPieceSize);
+  }
+  void Put(std::uint8_t c) {
+    history_[count_ & mask_] = c;
+    ++count_;
+    piece_.push_back(c);
+    if (piece_.size() == kPieceSize) Flush();
+  }
+  // The byte `distance` back (1 to the last one); the caller checks that it is there.
+  std::uint8_t Back(std::size_t distance) const { return history_[(count_ - distance) & mask_]; }
+  void Flush() {
+    if (piece_.empty() || stopped_) return;
+    crc_ = Crc16(piece_, crc_);
+    stopped_ = !sink_(piece_);
+    piece_.clear();
+  }
+  std::size_t count() const { return count_; }
+  std::size_t window() const { return history_.size(); }
+  bool stopped() const { return stopped_; }
+  std::uint16_t crc() const { return crc_; }
+
+ private:
+  std::vector<std::uint8_t> history_;
+  std::size_t mask_;
+  std::vector<std::uint8_t> piece_;
+  const PieceSink& sink_;
+  std::size_t count_ = 0;
+  std::uint16_t crc_ = 0;
+  bool stopped_ = false;
+};
+
 std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodParameters& p,
-                          std::vector<std::uint8_t>& out, std::size_t size) {
+                          Output& out, std::size_t size) {
   BitReader in(packed);
   Huffman lengths, literals, positions;
-  const std::size_t window = std::size_t{1} << p.dictionary_bits;
   unsigned block_left = 0;
-  out.clear();
-  out.reserve(size);
-  while (out.size() < size) {
+  while (out.count() < size && !out.stopped()) {
     if (block_left == 0) {
       block_left = in.Bits(16);
       if (block_left == 0 || !ReadShortTree(in, kLengthTreeSymbols, kLengthTreeBits, 3, lengths) ||
@@ -208,7 +281,7 @@ std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodPara
     const int c = literals.Decode(in);
     if (c < 0) return "damaged data (bad code)";
     if (c < 256) {
-      out.push_back(static_cast<std::uint8_t>(c));
+      out.Put(static_cast<std::uint8_t>(c));
     } else {
       const std::size_t length = static_cast<std::size_t>(c - 256 + kMinMatch);
       const int ps = positions.Decode(in);
@@ -216,10 +289,9 @@ std::string UnpackHuffman(std::span<const std::uint8_t> packed, const MethodPara
       std::size_t position = static_cast<std::size_t>(ps);
       if (ps > 1) position = (std::size_t{1} << (ps - 1)) + in.Bits(ps - 1);
       const std::size_t distance = position + 1;
-      if (distance > out.size() || distance > window)
+      if (distance > out.count() || distance > out.window())
         return "damaged data (reference before the start)";
-      for (std::size_t k = 0; k < length && out.size() < size; ++k)
-        out.push_back(out[out.size() - distance]);
+      for (std::size_t k = 0; k < length && out.count() < size; ++k) out.Put(out.Back(distance));
     }
     if (in.overrun()) return "damaged data (ends early)";
   }
@@ -244,111 +316,145 @@ std::uint16_t Crc16(std::span<const std::uint8_t> data, std::uint16_t crc) {
   return crc;
 }
 
+namespace {
+
+// One member's header at the start of `h`: "" and the member with where its data starts, or
+// why the header cannot be read at all.
+std::string ReadHeader(std::span<const std::uint8_t> h, Member& m, std::size_t& data_start) {
+  if (h.size() < 22) return "damaged header";
+  m.method.assign(h.begin() + 2, h.begin() + 7);
+  m.packed_size = Le32(h, 7);
+  m.original_size = Le32(h, 11);
+  m.level = h[20];
+  std::size_t crc_at = 0;
+  if (m.level == 0 || m.level == 1) {
+    const std::size_t header_size = h[0];
+    const std::size_t name_length = h[21];
+    const std::size_t fixed = m.level == 0 ? 24 : 27;
+    if (header_size + 2 > h.size() || 22 + name_length + (fixed - 22) > header_size + 2)
+      return "damaged header";
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < header_size + 2; ++i) sum += h[i];
+    if ((sum & 0xFF) != h[1]) return "damaged header (checksum)";
+    m.dos_time = static_cast<std::uint16_t>(Le16(h, 15));
+    m.dos_date = static_cast<std::uint16_t>(Le16(h, 17));
+    m.name.assign(h.begin() + 22, h.begin() + 22 + static_cast<std::ptrdiff_t>(name_length));
+    m.crc = static_cast<std::uint16_t>(Le16(h, 22 + name_length));
+    data_start = header_size + 2;
+    if (m.level == 1) {
+      const std::size_t first = Le16(h, header_size);
+      std::size_t end = 0;
+      if (!ReadExtendedHeaders(h, header_size + 2, first, h.size(), m, end, crc_at) ||
+          end - data_start > m.packed_size)
+        return "damaged header (extensions)";
+      m.packed_size -= static_cast<std::uint32_t>(end - data_start);
+      data_start = end;
+    }
+  } else if (m.level == 2) {
+    const std::size_t total = Le16(h, 0);
+    if (total < 26 || total > h.size()) return "damaged header";
+    UnixTimeToDosStamp(Le32(h, 15), m.dos_time, m.dos_date);
+    m.crc = static_cast<std::uint16_t>(Le16(h, 21));
+    std::size_t end = 0;
+    if (!ReadExtendedHeaders(h, 26, Le16(h, 24), total, m, end, crc_at))
+      return "damaged header (extensions)";
+    data_start = total;
+  } else {
+    return "unknown header level";
+  }
+  CheckHeaderCrc(h.first(data_start), crc_at, m);
+  m.is_directory = m.method == "-lhd-";
+  return "";
+}
+
+constexpr const char* kUntrusted = "cannot trust what follows a damaged header";
+
+}  // namespace
+
 Listing ReadListing(std::span<const std::uint8_t> b) {
   Listing listing;
   std::size_t pos = 0;
+  bool after_damage = false;
   while (pos < b.size() && b[pos] != 0) {
     Member m;
-    if (b.size() - pos < 22) {
-      listing.error = "damaged header";
-      break;
-    }
-    const auto h = b.subspan(pos);
-    m.method.assign(h.begin() + 2, h.begin() + 7);
-    m.packed_size = Le32(h, 7);
-    m.original_size = Le32(h, 11);
-    m.level = h[20];
     std::size_t data_start = 0;
-    if (m.level == 0 || m.level == 1) {
-      const std::size_t header_size = h[0];
-      const std::size_t name_length = h[21];
-      const std::size_t fixed = m.level == 0 ? 24 : 27;
-      if (header_size + 2 > h.size() || 22 + name_length + (fixed - 22) > header_size + 2) {
-        listing.error = "damaged header";
-        break;
-      }
-      unsigned sum = 0;
-      for (std::size_t i = 2; i < header_size + 2; ++i) sum += h[i];
-      if ((sum & 0xFF) != h[1]) {
-        listing.error = "damaged header (checksum)";
-        break;
-      }
-      m.dos_time = static_cast<std::uint16_t>(Le16(h, 15));
-      m.dos_date = static_cast<std::uint16_t>(Le16(h, 17));
-      m.name.assign(h.begin() + 22, h.begin() + 22 + static_cast<std::ptrdiff_t>(name_length));
-      m.crc = static_cast<std::uint16_t>(Le16(h, 22 + name_length));
-      data_start = header_size + 2;
-      if (m.level == 1) {
-        const std::size_t first = Le16(h, header_size);
-        std::size_t end = 0;
-        if (!ReadExtendedHeaders(h, header_size + 2, first, h.size(), m, end) ||
-            end - data_start > m.packed_size) {
-          listing.error = "damaged header (extensions)";
-          break;
-        }
-        m.packed_size -= static_cast<std::uint32_t>(end - data_start);
-        data_start = end;
-      }
-    } else if (m.level == 2) {
-      const std::size_t total = Le16(h, 0);
-      if (total < 26 || total > h.size()) {
-        listing.error = "damaged header";
-        break;
-      }
-      m.crc = static_cast<std::uint16_t>(Le16(h, 21));
-      std::size_t end = 0;
-      if (!ReadExtendedHeaders(h, 26, Le16(h, 24), total, m, end)) {
-        listing.error = "damaged header (extensions)";
-        break;
-      }
-      data_start = total;
-    } else {
-      listing.error = "unknown header level";
-      break;
+    const std::string error = ReadHeader(b.subspan(pos), m, data_start);
+    if (after_damage && (!error.empty() || !m.header_checked)) {
+      listing.error = kUntrusted;
+      return listing;
     }
-    m.is_directory = m.method == "-lhd-";
-    if (m.packed_size > h.size() - data_start) {
-      listing.error = "archive ends inside " + m.name;
-      break;
+    if (!error.empty()) {
+      listing.error = error;
+      return listing;
+    }
+    if (m.packed_size > b.size() - pos - data_start) {
+      // A damaged header's sizes are no news: its damage is what the member is refused for.
+      if (m.damage.empty()) {
+        listing.error = "archive ends inside " + m.name;
+      } else {
+        listing.members.push_back(std::move(m));
+        listing.error = kUntrusted;
+      }
+      return listing;
     }
     m.data_offset = pos + data_start;
     pos = m.data_offset + m.packed_size;
+    after_damage = !m.damage.empty();
     listing.members.push_back(std::move(m));
   }
+  // Behind a damaged header only the end of the data, or an end mark that ends it, is the end.
+  if (after_damage && pos < b.size() && pos + 1 != b.size()) listing.error = kUntrusted;
   return listing;
+}
+
+std::string Unpack(std::span<const std::uint8_t> archive, const Member& m, const PieceSink& sink) {
+  if (!m.damage.empty()) return m.damage;
+  if (m.data_offset > archive.size() || m.packed_size > archive.size() - m.data_offset)
+    return "archive ends inside the member";
+  if (m.original_size > kMaxOriginalSize) return "member too large";
+  const auto packed = archive.subspan(m.data_offset, m.packed_size);
+  std::uint16_t crc = 0;
+  std::string error;
+  if (m.method == "-lh0-") {
+    if (m.packed_size != m.original_size) return "damaged data (sizes differ)";
+    for (std::size_t at = 0; at < packed.size(); at += kPieceSize) {
+      const auto piece = packed.subspan(at, std::min(kPieceSize, packed.size() - at));
+      crc = Crc16(piece, crc);
+      if (!sink(piece)) return kStopped;
+    }
+  } else {
+    MethodParameters p{};
+    if (m.method == "-lh4-") {
+      p = {12, 14, 4};
+    } else if (m.method == "-lh5-") {
+      p = {13, 14, 4};
+    } else if (m.method == "-lh6-") {
+      p = {15, 16, 5};
+    } else if (m.method == "-lh7-") {
+      p = {16, 17, 5};
+    } else {
+      return "unknown method " + m.method;
+    }
+    Output out(p.dictionary_bits, sink);
+    error = UnpackHuffman(packed, p, out, m.original_size);
+    if (error.empty()) out.Flush();
+    if (out.stopped()) return kStopped;
+    if (!error.empty()) return error;
+    crc = out.crc();
+  }
+  if (crc != m.crc) return "CRC error";
+  return "";
 }
 
 std::string Unpack(std::span<const std::uint8_t> archive, const Member& m,
                    std::vector<std::uint8_t>& out) {
   out.clear();
-  if (m.data_offset > archive.size() || m.packed_size > archive.size() - m.data_offset)
-    return "archive ends inside the member";
-  if (m.original_size > kMaxOriginalSize) return "member too large";
-  const auto packed = archive.subspan(m.data_offset, m.packed_size);
-  std::string error;
-  if (m.method == "-lh0-") {
-    if (m.packed_size != m.original_size) return "damaged data (sizes differ)";
-    out.assign(packed.begin(), packed.end());
-  } else if (m.method == "-lh4-") {
-    error = UnpackHuffman(packed, {12, 14, 4}, out, m.original_size);
-  } else if (m.method == "-lh5-") {
-    error = UnpackHuffman(packed, {13, 14, 4}, out, m.original_size);
-  } else if (m.method == "-lh6-") {
-    error = UnpackHuffman(packed, {15, 16, 5}, out, m.original_size);
-  } else if (m.method == "-lh7-") {
-    error = UnpackHuffman(packed, {16, 17, 5}, out, m.original_size);
-  } else {
-    return "unknown method " + m.method;
-  }
-  if (!error.empty()) {
-    out.clear();
-    return error;
-  }
-  if (Crc16(out) != m.crc) {
-    out.clear();
-    return "CRC error";
-  }
-  return "";
+  const std::string error = Unpack(archive, m, [&out](std::span<const std::uint8_t> piece) {
+    out.insert(out.end(), piece.begin(), piece.end());
+    return true;
+  });
+  if (!error.empty()) out.clear();
+  return error;
 }
 
 std::string ExtractName(const std::string& stored) {

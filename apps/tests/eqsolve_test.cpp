@@ -153,6 +153,34 @@ TEST(Eqsolve, FormulaInputRows) {
   EXPECT_EQ(ion.Row(4), "─► Fe ??+?");
 }
 
+// A count that is not whole stands for the whole number it rounds to (halves to the even one):
+// the scheme is asked for and balanced as with that count.
+TEST(Eqsolve, CountsThatAreNotWholeAreRounded) {
+  struct Case {
+    const char* counts;  // the two answers, each with Enter
+    std::vector<std::string> starting, made;
+  } cases[] = {
+      {"1.5{Enter}2{Enter}", {"CH4", "O2"}, {"CO2", "H2O"}},
+      {"2.5{Enter}1{Enter}", {"H2", "O2"}, {"H2O"}},
+      {"1.4{Enter}1.5{Enter}", {"H2O"}, {"H2", "O2"}},
+      {"2{Enter}2.5{Enter}", {"CH4", "O2"}, {"CO2", "H2O"}},
+      {"3.5{Enter}1{Enter}", {"C", "H2", "O2", "N2"}, {"C2H5NO2"}},
+  };
+  for (const auto& c : cases) {
+    std::string formulas;
+    for (const auto& f : c.starting) formulas += f + "{Enter}";
+    for (const auto& f : c.made) formulas += f + "{Enter}";
+    const std::string keys = "1" + std::string(c.counts) + formulas + "x";
+    ProgramRun rounded = RunProgram("eqsolve", keys);
+    ProgramRun whole = RunProgram("eqsolve", SchemeKeys(c.starting, c.made) + "x");
+    EXPECT_EQ(rounded.rows, whole.rows) << c.counts << "\n" << rounded.result.screen;
+    EXPECT_TRUE(rounded.Contains("P r o d u k t e")) << c.counts << "\n" << rounded.result.screen;
+  }
+  // The product numbers count from 1 after the rounded number of starting materials.
+  ProgramRun asking = RunProgram("eqsolve", "11.5{Enter}1{Enter}H2{Enter}O2{Enter}");
+  EXPECT_EQ(asking.Row(2), " Eingabe des 1 . Produkts :");
+}
+
 TEST(Eqsolve, Errors) {
   struct Case {
     std::string keys;
@@ -163,7 +191,9 @@ TEST(Eqsolve, Errors) {
        {" Fehler - Evtl. Eingabefehler", "", "       Bitte Leertaste Drücken!"},
        true},
       {"10{Enter}1{Enter}", {" Fehler - Evtl. Eingabefehler"}, true},
-      {"11.5{Enter}2{Enter}", {" Fehler - Evtl. Eingabefehler"}, true},
+      {"10.5{Enter}2{Enter}", {" Fehler - Evtl. Eingabefehler"}, true},
+      // 7.5 and 5.5 make 13, but they stand for 8 and 6 substances.
+      {"17.5{Enter}5.5{Enter}", {" Fehler - Evtl. Eingabefehler"}, true},
       {SchemeKeys({"h2o"}, {"H2O"}), {" Fehler - Evtl. Eingabefehler"}, true},
       {SchemeKeys({"Ca(OH"}, {"H2O"}), {" Fehler - Evtl. Eingabefehler"}, true},
       {SchemeKeys({"H2", "H"}, {"H3", "H4"}),

@@ -1,7 +1,9 @@
 // Archives made by jlha, an independent LHA, with members of real size (empty, around the
 // 64 KiB of one DOS write, and megabytes) in every method and header level it writes: LHA.EXE
-// and the installer must put every member onto the disk byte for byte.
+// and the installer must put every member onto the disk byte for byte, with its date.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,6 +38,8 @@ const std::vector<Archive> kArchives = {
 };
 
 const char* const kBigMember = "BIG.BIN";
+// Every member's date: 2001-02-03 04:05:06 UTC.
+constexpr time_t kMemberTime = 981173106;
 
 std::string Directory(const Archive& a) {
   const std::string name = a.name;
@@ -57,10 +61,15 @@ class JlhaArchives : public ::testing::Test {
                {"F65536.BIN", apps_test::SampleData(65536, 2)},
                {"F200000.BIN", apps_test::SampleData(200000, 3)},
                {kBigMember, apps_test::SampleData(3u << 20, 4)}};
-    for (const auto& [name, data] : members) WriteFile(root / "files" / name, data);
+    for (const auto& [name, data] : members) {
+      WriteFile(root / "files" / name, data);
+      const timespec times[2] = {{kMemberTime, 0}, {kMemberTime, 0}};
+      ::utimensat(AT_FDCWD, (root / "files" / name).c_str(), times, 0);
+    }
     WriteInstallationFiles(root / "disk");
-    // jlha is slow to start: all archives at once.
-    std::string command = "cd '" + (root / "files").string() + "' && (";
+    // jlha is slow to start: all archives at once. Its DOS stamps (levels 0 and 1) are in local
+    // time, which TZ makes the UTC that DOS reads host times as.
+    std::string command = "export TZ=UTC; cd '" + (root / "files").string() + "' && (";
     for (const Archive& a : kArchives) {
       command += std::string("jlha a") + a.options + "q '" + (root / "disk" / a.name).string() +
                  "' EMPTY.DAT F65535.BIN F65536.BIN F200000.BIN" +
@@ -111,6 +120,9 @@ class JlhaArchives : public ::testing::Test {
         const fs::path file = under / Directory(a) / name;
         ASSERT_TRUE(fs::exists(file)) << a.name << " " << name;
         EXPECT_TRUE(ReadFile(file) == data) << a.name << " " << name << " differs";
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, kMemberTime) << a.name << " " << name << " lost its date";
       }
     }
   }

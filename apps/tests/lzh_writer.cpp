@@ -137,10 +137,37 @@ Bytes CompressLh5(const Bytes& data, unsigned block_symbols) {
   return w.Finish();
 }
 
+Bytes ZerosLh5(std::size_t size) {
+  BitWriter w;
+  // One block of `count` times the literal or length code `code`, at distance 1.
+  auto block = [&w](unsigned count, unsigned code) {
+    w.Put(count, 16);
+    w.Put(0, 5);  // the tree of code lengths: one symbol, unused
+    w.Put(0, 5);
+    w.Put(0, 9);  // literal and length codes: only `code`
+    w.Put(code, 9);
+    w.Put(0, 4);  // positions: only 0, a distance of 1
+    w.Put(0, 4);
+  };
+  if (size == 0) return {};
+  block(1, 0);
+  std::size_t left = size - 1;
+  while (left >= 256) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(left / 256, 65535));
+    block(count, 256 + 256 - 3);
+    left -= std::size_t{count} * 256;
+  }
+  if (left >= 3) block(1, static_cast<unsigned>(256 + left - 3));
+  if (left > 0 && left < 3) block(static_cast<unsigned>(left), 0);
+  return w.Finish();
+}
+
 Bytes MakeLzh(const std::vector<LzhEntry>& entries, unsigned block_symbols) {
   Bytes out;
   for (const LzhEntry& e : entries) {
-    const Bytes packed = e.method == "-lh5-" ? CompressLh5(e.data, block_symbols) : e.data;
+    const Bytes packed = !e.packed.empty()     ? e.packed
+                         : e.method == "-lh5-" ? CompressLh5(e.data, block_symbols)
+                                               : e.data;
     const std::uint16_t crc = apps::lha::Crc16(e.data);
     Bytes h;
     if (e.level == 0) {

@@ -16,10 +16,14 @@ struct LzhEntry {
   Bytes data;
   std::string method = "-lh5-";  // or "-lh0-"
   int level = 0;                 // 0 or 2
+  Bytes packed;                  // when not empty: the -lh5- stream of `data`, as given
 };
 
 // The -lh5- stream of `data`, with at most `block_symbols` symbols per block.
 Bytes CompressLh5(const Bytes& data, unsigned block_symbols = 65535);
+// The -lh5- stream of `size` zero bytes as LHA packs a run: a literal, then copies of 256 bytes
+// from one back, in blocks whose code trees hold one symbol each, sent in no bits at all.
+Bytes ZerosLh5(std::size_t size);
 // The archive: every member, then the end mark.
 Bytes MakeLzh(const std::vector<LzhEntry>& entries, unsigned block_symbols = 65535);
 

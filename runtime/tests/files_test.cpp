@@ -63,6 +63,7 @@ class MemoryBackend : public runtime::FileBackend {
     open_.erase(handle);
     return 0;
   }
+  int SetTime(int, std::uint16_t, std::uint16_t) override { return 0; }
   int Delete(const std::string& name) override {
     return disk_.files.erase(runtime::UCase(name)) ? 0 : runtime::err::kFileNotFound;
   }

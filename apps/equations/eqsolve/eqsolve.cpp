@@ -88,18 +88,17 @@ void Eqsolve::RunCoefficientCalculator() {
   con.Cls();
   con.Locate(2, 2);
   con.Print("\a");
-  const double first = con.InputNumber("Wieviele Ausgangsstoffe");
+  const float first = static_cast<float>(con.InputNumber("Wieviele Ausgangsstoffe"));
   con.Locate(6, 2);
   frame.PlayShortJingle();
-  const double second = con.InputNumber("Wieviele Produkte ");
-  // Counts that are not whole numbers have no meaning for the substance loop.
-  if (first < 1 || second < 1 || first != std::floor(first) || second != std::floor(second) ||
-      first + second > kMaxSubstances) {
-    ReportInputError();
-  }
-  starting_materials = static_cast<int>(first);
-  products = static_cast<int>(second);
+  const float second = static_cast<float>(con.InputNumber("Wieviele Produkte "));
+  if (first < 1 || second < 1 || first + second > kMaxSubstances) ReportInputError();
+  // The loop counts whole substances: a count that is not whole stands for the whole number it
+  // rounds to, halves to the even one (1.5 and 2.5 are both 2).
+  starting_materials = runtime::ToInteger(first);
+  products = runtime::ToInteger(second);
   total = starting_materials + products;
+  if (total > kMaxSubstances) ReportInputError();
 
   con.Cls();
   for (int s = 1; s <= total; ++s) {
