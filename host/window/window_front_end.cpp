@@ -16,6 +16,7 @@
 #include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/surface_presenter.h"
+#include "host/window/video_driver_choice.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
 #include "pc/keyboard.h"
@@ -44,10 +45,17 @@ class WindowDevice : public FrontEndDevice {
   ~WindowDevice() override { Close(); }
 
   std::string Open(pc::Machine& machine) {
+    const VideoDrivers drivers = VisibleVideoDrivers();
+    if (drivers.names.empty()) return "no display: " + drivers.problem;
+    // None of SDL's fallbacks that show nothing; the renderer's probe below uses the same.
+    if (!drivers.asked_for) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.names.c_str());
     const bool software = PreferSoftwareRenderer();
     // The window's surface straight in memory, not through OpenGL.
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!drivers.asked_for) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!video)
+      return "no display: " + drivers.where + " cannot be reached (" + SDL_GetError() + ")";
     video_open_ = true;
     int w = options_.width, h = options_.height;
     if (w <= 0 || h <= 0) {
