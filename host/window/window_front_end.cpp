@@ -116,7 +116,13 @@ class WindowDevice : public FrontEndDevice {
     bool delivered = false;
     SDL_Event ev;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    int got = ms > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) : SDL_PollEvent(&ev);
+    int got = 0;
+    if (!options_.wait) {
+      got = ms > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) : SDL_PollEvent(&ev);
+    } else if (!(got = SDL_PollEvent(&ev)) && timeout > Clock::duration::zero()) {
+      options_.wait(timeout);
+      got = SDL_PollEvent(&ev);
+    }
     while (got) {
       delivered |= Handle(machine, ev);
       got = SDL_PollEvent(&ev);
@@ -124,6 +130,8 @@ class WindowDevice : public FrontEndDevice {
     RestoreTitleWhenDue();
     return delivered;
   }
+
+  Clock::time_point Now() override { return options_.now ? options_.now() : Clock::now(); }
 
   std::uint64_t ExtraSignature(pc::Machine& machine) override {
     return redraws_ * 1000003u + PointerSignature(machine);
@@ -285,6 +293,7 @@ class WindowDevice : public FrontEndDevice {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys held when the window loses the focus are never seen released.
           machine.keyboard().SetShiftFlags(machine.keyboard().ShiftFlags() & 0xF0);
+          keys().SetHostAlt(machine, false);
         }
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) TakeLockKeys(machine);
         ++redraws_;
@@ -292,8 +301,11 @@ class WindowDevice : public FrontEndDevice {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const SDL_Keysym& key = ev.key.keysym;
-        machine.keyboard().SetShiftFlags(
-            WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags()));
+        const std::uint8_t flags =
+            WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags());
+        machine.keyboard().SetShiftFlags(flags);
+        // Alt stays down while a key typed with it waits to be read.
+        keys().SetHostAlt(machine, (flags & pc::shift::kAlt) != 0);
         if (ev.type == SDL_KEYUP) return true;
         if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
             (key.mod & KMOD_ALT)) {
