@@ -16,16 +16,18 @@ VideoDrivers VisibleVideoDrivers(const char* sdl_videodriver, const char* displa
   if (Set(sdl_videodriver)) {
     drivers.names = sdl_videodriver;
     drivers.asked_for = true;
-    drivers.where = std::string("SDL_VIDEODRIVER=") + sdl_videodriver;
+    drivers.failure = std::string("SDL_VIDEODRIVER=") + sdl_videodriver + " does not start";
     return drivers;
   }
+  std::string where;
   auto add = [&](const char* name, const char* variable, const char* value) {
     drivers.names += (drivers.names.empty() ? "" : ",") + std::string(name);
-    drivers.where += (drivers.where.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    where += (where.empty() ? "" : " or ") + std::string(variable) + "=" + value;
   };
   // SDL's own order.
   if (Set(display)) add("x11", "DISPLAY", display);
   if (Set(wayland_display)) add("wayland", "WAYLAND_DISPLAY", wayland_display);
+  if (!where.empty()) drivers.failure = where + " cannot be reached";
   if (drivers.names.empty()) drivers.problem = "neither DISPLAY nor WAYLAND_DISPLAY is set";
   return drivers;
 }

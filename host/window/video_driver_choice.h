@@ -10,7 +10,7 @@ namespace host {
 struct VideoDrivers {
   std::string names;       // for SDL's video driver hint, best first; empty: none
   bool asked_for = false;  // named by the user in SDL_VIDEODRIVER: taken as it stands
-  std::string where;       // the variables that named them, for a message
+  std::string failure;     // what it means when none of them starts, for a message
   std::string problem;     // why there is none
 };
 

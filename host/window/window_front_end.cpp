@@ -54,8 +54,7 @@ class WindowDevice : public FrontEndDevice {
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!drivers.asked_for) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!video)
-      return "no display: " + drivers.where + " cannot be reached (" + SDL_GetError() + ")";
+    if (!video) return "no display: " + drivers.failure + " (" + SDL_GetError() + ")";
     video_open_ = true;
     int w = options_.width, h = options_.height;
     if (w <= 0 || h <= 0) {
