@@ -158,6 +158,20 @@ exit status: 0 the run ended, 2 wrong command line or setting or an output file 
 written, 3 a program ended on a run-time error, 4 tbx met an error it did not expect (one line
 on standard error says which); in the terminal 130 Ctrl+C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
 
+environment:
+  TBX_HOME         the user's folder that is drive C when tbx starts the package (no PROGRAM,
+                   no --drive): default $XDG_DATA_HOME/tbx/C, else ~/.local/share/tbx/C. The
+                   first start copies what is missing of the package into it, never over a
+                   file; high scores and files stay there. Printouts go to Ausdrucke beside it.
+  XDG_DATA_HOME    where tbx/C and tbx/Ausdrucke lie when TBX_HOME is not set
+  TBX_PACKAGE_DIR  the installed package that is copied from (default: ../share/tbx/C from the
+                   tbx binary's folder, or ../package/C in a build folder)
+  DISPLAY          the X display the window opens on
+  WAYLAND_DISPLAY  the Wayland display the window opens on. With neither, or one that cannot be
+                   reached, tbx says so and runs in the terminal (headless without one).
+  SDL_VIDEODRIVER  when set, the window takes this SDL video driver as it stands, even one that
+                   shows nothing (offscreen)
+
 settings:
 )" + pc::Settings::Help();
 }
@@ -361,7 +375,8 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
     }
   };
   const std::vector<std::string> choices = FrontEndChoices(options);
-  for (const std::string& frontend : choices) {
+  for (std::size_t choice = 0; choice < choices.size(); ++choice) {
+    const std::string& frontend = choices[choice];
     if (frontend == "headless") {
       machine->SetHost(&headless);
       run();
@@ -394,6 +409,9 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
       result.error = err;
       return result;
     }
+    // Said before the next one starts, so that a person knows why no window came.
+    std::fprintf(stderr, "tbx: %s; running %s instead\n", err.c_str(),
+                 choices[choice + 1] == "terminal" ? "in the terminal" : "headless");
   }
   machine->SetHost(nullptr);
   machine->Flush();

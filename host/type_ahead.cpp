@@ -15,13 +15,15 @@ bool TypeAhead::Feed(pc::Machine& machine, pc::PollKind kind) {
   pc::Keyboard& ring = machine.keyboard();
   if (alt_key_fed_) {
     if (!ring.Empty()) return false;  // not read yet
-    ring.SetShiftBit(pc::shift::kAlt, false);
+    ring.SetShiftBit(pc::shift::kAlt, host_alt_);
     alt_held_ = alt_key_fed_ = false;
     return true;  // the program gets a poll to see Alt let go before the next key
   }
   if (keys_.empty() || kind == pc::PollKind::kClock || !ring.Empty()) return false;
   const Key key = keys_.front();
-  if (key.alt && !(ring.ShiftFlags() & pc::shift::kAlt)) {
+  if (key.alt && !alt_held_) {
+    // Taken over even when the host's Alt is down already: a quick finger lets go of it
+    // before the program has read the key, and the program may not have looked at it yet.
     ring.SetShiftBit(pc::shift::kAlt, true);
     alt_held_ = true;
     return true;  // a program that looks at Alt before the key sees it held
@@ -32,6 +34,11 @@ bool TypeAhead::Feed(pc::Machine& machine, pc::PollKind kind) {
   keys_.pop_front();
   alt_key_fed_ = alt_held_;
   return true;
+}
+
+void TypeAhead::SetHostAlt(pc::Machine& machine, bool down) {
+  host_alt_ = down;
+  machine.keyboard().SetShiftBit(pc::shift::kAlt, down || alt_held_);
 }
 
 }  // namespace host

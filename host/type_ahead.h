@@ -27,6 +27,9 @@ class TypeAhead {
   // At a poll: moves the next key into an empty ring at an input poll, or sets or lets go of
   // Alt for an Alt combination. Returns true when it changed something the program sees.
   bool Feed(pc::Machine& machine, pc::PollKind kind);
+  // The front end's own Alt (a finger on the key, a script's hold): Alt is down while either
+  // holds it, and goes back to this when a key typed with Alt has been read.
+  void SetHostAlt(pc::Machine& machine, bool down);
   // Nothing waits and Alt is not held for a key.
   bool idle() const { return keys_.empty() && !alt_held_; }
   bool holding_alt() const { return alt_held_; }
@@ -40,6 +43,7 @@ class TypeAhead {
   std::deque<Key> keys_;
   bool alt_held_ = false;     // Alt set here for the key at the front or the key just fed
   bool alt_key_fed_ = false;  // that key is in the ring
+  bool host_alt_ = false;
 };
 
 }  // namespace host

@@ -49,7 +49,7 @@ void HeadlessHost::Advance(pc::Machine& machine, pc::PollKind kind) {
         continue;
       case ScriptStep::Kind::kAltDown:
       case ScriptStep::Kind::kAltUp:
-        machine.keyboard().SetShiftBit(pc::shift::kAlt, step.kind == ScriptStep::Kind::kAltDown);
+        keys_.SetHostAlt(machine, step.kind == ScriptStep::Kind::kAltDown);
         ++next_;
         return;  // the program gets a poll to see the change
       case ScriptStep::Kind::kMouseTo:

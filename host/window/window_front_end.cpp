@@ -15,6 +15,7 @@
 #include "host/window/shown_window_size.h"
 #include "host/window/speaker_audio.h"
 #include "host/window/surface_presenter.h"
+#include "host/window/video_driver_choice.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_keys.h"
 #include "pc/keyboard.h"
@@ -30,10 +31,16 @@ class WindowDevice : public FrontEndDevice {
   ~WindowDevice() override { Close(); }
 
   std::string Open(pc::Machine& machine) {
+    const VideoDrivers drivers = VisibleVideoDrivers();
+    if (drivers.names.empty()) return "no display: " + drivers.problem;
+    // None of SDL's fallbacks that show nothing; the renderer's probe below uses the same.
+    if (!drivers.asked_for) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.names.c_str());
     const bool software = PreferSoftwareRenderer();
     // The window's surface straight in memory, not through OpenGL.
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!drivers.asked_for) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!video) return "no display: " + drivers.failure + " (" + SDL_GetError() + ")";
     video_open_ = true;
     int w = options_.width, h = options_.height;
     if (w <= 0 || h <= 0) {
@@ -94,7 +101,13 @@ class WindowDevice : public FrontEndDevice {
     bool delivered = false;
     SDL_Event ev;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    int got = ms > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) : SDL_PollEvent(&ev);
+    int got = 0;
+    if (!options_.wait) {
+      got = ms > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) : SDL_PollEvent(&ev);
+    } else if (!(got = SDL_PollEvent(&ev)) && timeout > Clock::duration::zero()) {
+      options_.wait(timeout);
+      got = SDL_PollEvent(&ev);
+    }
     while (got) {
       delivered |= Handle(machine, ev);
       got = SDL_PollEvent(&ev);
@@ -102,6 +115,8 @@ class WindowDevice : public FrontEndDevice {
     RestoreTitleWhenDue();
     return delivered;
   }
+
+  Clock::time_point Now() override { return options_.now ? options_.now() : Clock::now(); }
 
   std::uint64_t ExtraSignature(pc::Machine& machine) override {
     return redraws_ * 1000003u + PointerSignature(machine);
@@ -263,6 +278,7 @@ class WindowDevice : public FrontEndDevice {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys held when the window loses the focus are never seen released.
           machine.keyboard().SetShiftFlags(machine.keyboard().ShiftFlags() & 0xF0);
+          keys().SetHostAlt(machine, false);
         }
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) TakeLockKeys(machine);
         ++redraws_;
@@ -270,8 +286,11 @@ class WindowDevice : public FrontEndDevice {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const SDL_Keysym& key = ev.key.keysym;
-        machine.keyboard().SetShiftFlags(
-            WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags()));
+        const std::uint8_t flags =
+            WindowShiftFlags(static_cast<SDL_Keymod>(key.mod), machine.keyboard().ShiftFlags());
+        machine.keyboard().SetShiftFlags(flags);
+        // Alt stays down while a key typed with it waits to be read.
+        keys().SetHostAlt(machine, (flags & pc::shift::kAlt) != 0);
         if (ev.type == SDL_KEYUP) return true;
         if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
             (key.mod & KMOD_ALT)) {

@@ -22,6 +22,10 @@ struct WindowOptions {
   // Called after each present with what the window shows (read back) and the blink phase the
   // frame was drawn with; for tests.
   std::function<void(const pc::Frame& window, const BlinkPhase& phase)> after_present;
+  // For tests that drive wall time themselves: the clock the window paces by, and the wait
+  // for host events, which may push events and returns when they are there or `timeout` is up.
+  std::function<FrontEndDevice::Clock::time_point()> now;
+  std::function<void(FrontEndDevice::Clock::duration timeout)> wait;
 };
 
 // Runs `run` with a window as the machine's front end. Returns "" or why no window could open.
