@@ -265,8 +265,8 @@ class Dos {
     int drive = 0;
     std::string dos_dir;    // directory holding the entry, "TBX\KP14", upper case
     std::string fcb;        // the entry's FCB name (a pattern for searches; "" for a root)
-    std::string host_dir;   // host folder of dos_dir
-    std::string host_path;  // the entry on the host, or where it would be created
+    std::string host_dir;   // host folder of dos_dir, below the drive's folder ("" for it)
+    std::string host_path;  // the entry below the drive's folder, or where it would be made
     bool exists = false;
     bool is_directory = false;
     bool is_root = false;
@@ -290,7 +290,9 @@ class Dos {
   std::uint16_t Resolve(std::string_view path, Resolved& out, bool for_search = false);
   std::string FullDosPath(const Resolved& r) const;
   int CountRootEntries(int drive);
-  std::uint8_t HostAttributes(const std::string& host_path, bool is_directory);
+  std::uint8_t HostAttributes(int drive, const std::string& host_path, bool is_directory);
+  // Where the attributes DOS was given are kept: the entry's host path.
+  std::string AttributeKey(int drive, const std::string& host_path);
 
   // The INT 24h path. Returns true when the handler asked to retry; otherwise `error` holds
   // the code the call fails with. An abort ends the running program.

@@ -2,12 +2,14 @@
 // runs in a memory block of its own with a PSP, and its files, memory and interrupt vectors
 // are put back when it ends.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/host_folder.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -159,10 +161,11 @@ std::uint16_t Dos::Exec(std::string_view path, std::string_view tail) {
   if (r.device >= 0 || !r.exists) return Fail(kFileNotFound);
   if (r.is_directory) return Fail(kAccessDenied);
   std::string contents(512, '\0');
-  const int fd = ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(kAccessDenied);
-  const ssize_t got = ::read(fd, contents.data(), contents.size());
-  ::close(fd);
+  UniqueFd file(drive(r.drive)->folder().OpenAt(r.host_path, O_RDONLY | O_NONBLOCK));
+  if (!file.ok()) return Fail(OpenErrorCode(errno));
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(kAccessDenied);
+  const ssize_t got = ::read(file.get(), contents.data(), contents.size());
   contents.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   auto name = ProgramRegistry::ProgramNameFromFile(contents);
   if (!name || !machine_.programs().Has(*name)) return Fail(kBadFormat);
