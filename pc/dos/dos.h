@@ -140,7 +140,9 @@ struct ExtendedError {
   std::uint8_t locus = 0;
 };
 
-// The memory a program's image takes when it starts, in paragraphs; a child needs this much.
+// The memory a program's image takes when it starts, in paragraphs; a child needs this much,
+// and a program's block never gets smaller (the run time's and the library's transfer areas
+// lie in it).
 inline constexpr std::uint16_t kProgramImageParagraphs = 0x1000;
 
 // DOS packed date and time words.
@@ -232,8 +234,9 @@ class Dos {
   std::uint16_t Exec(std::string_view path, std::string_view tail);
   // Service 0x4D: the last child's code (low byte) and how it ended (high byte); read once.
   std::uint16_t TakeExitStatus();
-  // Starts a built-in program by its registry name as the first program (`tbx NAME`).
-  ExitStatus RunTopLevel(const std::string& name, const std::string& tail);
+  // Starts a built-in program by its registry name as the first program (`tbx NAME`);
+  // nothing when it does not fit into the free memory (DOS error 8).
+  std::optional<ExitStatus> RunTopLevel(const std::string& name, const std::string& tail);
   // Ends the running program (service 0x4C); does not return.
   [[noreturn]] void Terminate(std::uint8_t code, ExitKind kind = ExitKind::kNormal);
 

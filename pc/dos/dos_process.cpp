@@ -97,6 +97,12 @@ std::uint16_t Dos::Resize(std::uint16_t segment, std::uint16_t paragraphs, std::
     if (b.segment > segment) limit = std::min<std::uint32_t>(limit, b.segment);
   }
   const std::uint32_t room = limit - segment;
+  const bool program_block = std::any_of(processes_.begin(), processes_.end(),
+                                         [&](const Process& p) { return p.psp == segment; });
+  if (program_block && paragraphs < kProgramImageParagraphs) {
+    largest = it->paragraphs;
+    return Fail(kInsufficientMemory);
+  }
   if (paragraphs > room) {
     largest = static_cast<std::uint16_t>(std::min<std::uint32_t>(room, 0xFFFF));
     return Fail(kInsufficientMemory);
@@ -184,12 +190,8 @@ std::uint16_t Dos::TakeExitStatus() {
   return v;
 }
 
-ExitStatus Dos::RunTopLevel(const std::string& name, const std::string& tail) {
-  if (StartProcess(tail)) {
-    ExitStatus failed;
-    failed.code = 8;
-    return failed;
-  }
+std::optional<ExitStatus> Dos::RunTopLevel(const std::string& name, const std::string& tail) {
+  if (StartProcess(tail)) return std::nullopt;
   return RunChild(name, tail);
 }
 
