@@ -243,7 +243,7 @@ void Dos::ApplyStartDirectory() {
   const std::string letter = std::string(1, static_cast<char>('A' + d)) + ":";
   if (!drive(d)->has_disk()) throw std::invalid_argument("cd: drive " + letter + " has no disk");
   if (drive(d)->door_open())
-    throw std::invalid_argument("cd: drive " + letter + " is not ready (notready)");
+    throw std::invalid_argument("cd: drive " + letter + " is not ready (its door is open)");
   if (path.size() >= 2 && path[1] == ':') {
     SelectDrive(static_cast<std::uint8_t>(d));
     if (path.size() == 2) return;
