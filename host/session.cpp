@@ -154,9 +154,10 @@ printers: each of the three printers hands its jobs to the host as its setting p
   terminal; a headless run only logs. A destination that cannot take a job makes the printer
   report an error to the program.
 
-exit status: 0 the run ended, 2 wrong command line or setting or an output file that cannot be
-written, 3 a program ended on a run-time error, 4 tbx met an error it did not expect (one line
-on standard error says which); in the terminal 130 Ctrl+C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
+exit status: 0 the run ended, 2 wrong command line or setting, an output file that cannot be
+written or a PROGRAM too big for the free memory, 3 a program ended on a run-time error, 4 tbx
+met an error it did not expect (one line on standard error says which); in the terminal 130
+Ctrl+C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
 
 environment:
   TBX_HOME         the user's folder that is drive C when tbx starts the package (no PROGRAM,
@@ -363,10 +364,21 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
         shell.Run();
         result.end_reason = "exit";
       } else {
-        pc::ExitStatus status = machine->Attachment<pc::Dos>()->RunTopLevel(program, tail);
-        if (status.runtime_error) {
+        pc::Dos& dos = *machine->Attachment<pc::Dos>();
+        const std::uint32_t free_bytes = dos.FreeMemoryBytes();
+        const std::optional<pc::ExitStatus> status = dos.RunTopLevel(program, tail);
+        if (!status) {
+          result.exit_status = 2;
+          result.error = "cannot start " + program +
+                         ": Program too big to fit in memory (it needs " +
+                         std::to_string(pc::dos::kProgramImageParagraphs * 16) + " bytes, " +
+                         std::to_string(free_bytes) + " are free)";
+          result.end_reason = "program not started";
+          return;
+        }
+        if (status->runtime_error) {
           result.exit_status = 3;
-          runtime_error = status.runtime_error;
+          runtime_error = status->runtime_error;
         }
         result.end_reason = "program ended";
       }

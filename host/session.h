@@ -27,7 +27,9 @@ struct SessionOptions {
 };
 
 struct SessionResult {
-  int exit_status = 0;  // 0 ended, 2 wrong command line or setting, 3 ended on a run-time error
+  // 0 ended, 2 wrong command line or setting or a program too big to start, 3 ended on a
+  // run-time error
+  int exit_status = 0;
   std::string screen, attrs, log;
   std::string error;  // what went wrong, for the user
   std::string end_reason;

@@ -181,10 +181,13 @@ std::uint16_t DosInterrupts::FindFirst(const std::string& name, std::uint8_t att
 }
 
 std::uint16_t RuntimeTransferSegment(pc::Machine& machine) {
+  constexpr std::uint16_t kIntoTheBlock = 0x0800;  // 32 KiB into the program's block
+  // DOS keeps a program's block at least this big.
+  static_assert(kIntoTheBlock + kRuntimeTransferBytes / 16 <= pc::dos::kProgramImageParagraphs);
   pc::Regs r;
   r.ax = 0x6200;
   machine.Int(0x21, r);
-  return static_cast<std::uint16_t>(r.bx + 0x0800);  // 32 KiB into the program's block
+  return static_cast<std::uint16_t>(r.bx + kIntoTheBlock);
 }
 
 }  // namespace runtime

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/system/machine_access.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 
 namespace sys {
@@ -103,8 +104,12 @@ std::uint16_t ProgramSegment(Library& lib) {
 std::uint16_t DosDataSegment(Library& lib) {
   // The last 16 KiB of the running program's image block, apart from the data segment the
   // program hands to the mouse driver (which starts behind the PSP).
+  constexpr std::uint16_t kIntoTheBlock = 0x0C00;
+  // DOS keeps a program's block at least this big.
+  static_assert(kIntoTheBlock + (dosbuf::kCopyBuffer + dosbuf::kCopyBufferMax) / 16 <=
+                pc::dos::kProgramImageParagraphs);
   if (lib.DosBufferSegment == 0) {
-    lib.DosBufferSegment = static_cast<std::uint16_t>(ProgramSegment(lib) + 0x0C00);
+    lib.DosBufferSegment = static_cast<std::uint16_t>(ProgramSegment(lib) + kIntoTheBlock);
   }
   return lib.DosBufferSegment;
 }

@@ -36,17 +36,19 @@ int RootCapacity(DriveKind kind) {
   return 512;
 }
 
-KeepDirTime::KeepDirTime(const std::string& dir) : dir_(dir) {
+KeepDirTime::KeepDirTime(const HostFolder& root, const std::string& dir)
+    : fd_(root.OpenAt(dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK)) {
   struct stat st;
-  ok_ = ::stat(dir_.c_str(), &st) == 0;
-  if (ok_) {
+  if (fd_.ok() && ::fstat(fd_.get(), &st) == 0) {
     times_[0] = st.st_atim;
     times_[1] = st.st_mtim;
+  } else {
+    fd_.reset();
   }
 }
 
 KeepDirTime::~KeepDirTime() {
-  if (ok_) ::utimensat(AT_FDCWD, dir_.c_str(), times_, 0);
+  if (fd_.ok()) ::futimens(fd_.get(), times_);
 }
 
 std::string FindBlock::name() const {
@@ -57,29 +59,44 @@ std::string FindBlock::name() const {
 
 // --- Host folders ------------------------------------------------------------------------
 
-bool InsideRoot(const std::string& path, const std::string& root) {
-  char buffer[PATH_MAX];
-  if (!::realpath(path.c_str(), buffer)) return false;
-  const std::string real = buffer;
-  return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
-                          real[root.size()] == '/');
+std::string JoinHostPath(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : dir + "/" + name;
 }
 
-std::vector<HostEntry> ListHostDir(const std::string& host_dir, const std::string& root) {
+std::uint16_t OpenErrorCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case EXDEV:  // a link that leads out of the drive does not exist for DOS
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EEXIST:
+      return kFileExists;
+    default:
+      return kAccessDenied;
+  }
+}
+
+std::vector<HostEntry> ListHostDir(const HostFolder& root, const std::string& host_dir) {
   std::vector<HostEntry> out;
-  DIR* dir = ::opendir(host_dir.c_str());
-  if (!dir) return out;
+  const int fd = root.OpenAt(host_dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (fd < 0) return out;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return out;
+  }
   while (dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     auto fcb = HostNameToFcb(name);
     if (!fcb) continue;
-    const std::string full = host_dir + "/" + name;
     struct stat st;
-    if (::lstat(full.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      // A link counts only when it stays inside the drive's folder.
-      if (!InsideRoot(full, root) || ::stat(full.c_str(), &st) != 0) continue;
-    }
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // A link counts only when it stays inside the drive's folder.
+    if (S_ISLNK(st.st_mode) && !root.Stat(JoinHostPath(host_dir, name), st)) continue;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;  // no host devices or pipes
     HostEntry entry;
     entry.fcb = *fcb;
@@ -101,9 +118,9 @@ std::vector<HostEntry> ListHostDir(const std::string& host_dir, const std::strin
   return out;
 }
 
-std::optional<HostEntry> FindHostEntry(const std::string& host_dir, const std::string& root,
+std::optional<HostEntry> FindHostEntry(const HostFolder& root, const std::string& host_dir,
                                        const std::string& fcb) {
-  for (auto& e : ListHostDir(host_dir, root)) {
+  for (auto& e : ListHostDir(root, host_dir)) {
     if (e.fcb == fcb) return e;
   }
   return std::nullopt;
@@ -216,9 +233,18 @@ void Dos::ApplyStartDirectory() {
   const std::string cd = machine_.settings().Get("cd");
   if (cd.empty()) return;
   std::string path = cd;
+  int d = current_drive_;
   if (path.size() >= 2 && path[1] == ':') {
-    const int d = UpperChar(path[0]) - 'A';
+    d = UpperChar(path[0]) - 'A';
     if (d < 0 || d >= DriveCount()) throw std::invalid_argument("cd: no drive " + cd);
+  }
+  // Nobody can answer DOS's "Abort, Retry, Fail?" before the run: a drive that is not ready
+  // is refused here.
+  const std::string letter = std::string(1, static_cast<char>('A' + d)) + ":";
+  if (!drive(d)->has_disk()) throw std::invalid_argument("cd: drive " + letter + " has no disk");
+  if (drive(d)->door_open())
+    throw std::invalid_argument("cd: drive " + letter + " is not ready (its door is open)");
+  if (path.size() >= 2 && path[1] == ':') {
     SelectDrive(static_cast<std::uint8_t>(d));
     if (path.size() == 2) return;
   }

@@ -140,7 +140,9 @@ struct ExtendedError {
   std::uint8_t locus = 0;
 };
 
-// The memory a program's image takes when it starts, in paragraphs; a child needs this much.
+// The memory a program's image takes when it starts, in paragraphs; a child needs this much,
+// and a program's block never gets smaller (the run time's and the library's transfer areas
+// lie in it).
 inline constexpr std::uint16_t kProgramImageParagraphs = 0x1000;
 
 // DOS packed date and time words.
@@ -232,8 +234,9 @@ class Dos {
   std::uint16_t Exec(std::string_view path, std::string_view tail);
   // Service 0x4D: the last child's code (low byte) and how it ended (high byte); read once.
   std::uint16_t TakeExitStatus();
-  // Starts a built-in program by its registry name as the first program (`tbx NAME`).
-  ExitStatus RunTopLevel(const std::string& name, const std::string& tail);
+  // Starts a built-in program by its registry name as the first program (`tbx NAME`);
+  // nothing when it does not fit into the free memory (DOS error 8).
+  std::optional<ExitStatus> RunTopLevel(const std::string& name, const std::string& tail);
   // Ends the running program (service 0x4C); does not return.
   [[noreturn]] void Terminate(std::uint8_t code, ExitKind kind = ExitKind::kNormal);
 
@@ -265,8 +268,8 @@ class Dos {
     int drive = 0;
     std::string dos_dir;    // directory holding the entry, "TBX\KP14", upper case
     std::string fcb;        // the entry's FCB name (a pattern for searches; "" for a root)
-    std::string host_dir;   // host folder of dos_dir
-    std::string host_path;  // the entry on the host, or where it would be created
+    std::string host_dir;   // host folder of dos_dir, below the drive's folder ("" for it)
+    std::string host_path;  // the entry below the drive's folder, or where it would be made
     bool exists = false;
     bool is_directory = false;
     bool is_root = false;
@@ -290,7 +293,9 @@ class Dos {
   std::uint16_t Resolve(std::string_view path, Resolved& out, bool for_search = false);
   std::string FullDosPath(const Resolved& r) const;
   int CountRootEntries(int drive);
-  std::uint8_t HostAttributes(const std::string& host_path, bool is_directory);
+  std::uint8_t HostAttributes(int drive, const std::string& host_path, bool is_directory);
+  // Where the attributes DOS was given are kept: the entry's host path.
+  std::string AttributeKey(int drive, const std::string& host_path);
 
   // The INT 24h path. Returns true when the handler asked to retry; otherwise `error` holds
   // the code the call fails with. An abort ends the running program.

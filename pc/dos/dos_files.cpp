@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "pc/costs.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/host_folder.h"
 #include "pc/dos/names.h"
 #include "pc/machine.h"
 
@@ -50,12 +52,14 @@ std::uint16_t Dos::Open(std::string_view path, std::uint8_t mode, std::uint16_t&
   }
   if (!r.exists) return Fail(kFileNotFound);
   if (r.is_directory) return Fail(kAccessDenied);
-  if (access != kOpenRead && (HostAttributes(r.host_path, false) & kReadOnly))
+  if (access != kOpenRead && (HostAttributes(r.drive, r.host_path, false) & kReadOnly))
     return Fail(kAccessDenied);
   // A write-protected disk opens for writing; the write itself is refused.
   const bool host_write = access != kOpenRead && !drive(r.drive)->write_protected();
-  int fd = ::open(r.host_path.c_str(), (host_write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return Fail(kAccessDenied);
+  // Without blocking, and only a plain file: the name may have become a pipe since the listing.
+  int fd =
+      drive(r.drive)->folder().OpenAt(r.host_path, (host_write ? O_RDWR : O_RDONLY) | O_NONBLOCK);
+  if (fd < 0) return Fail(OpenErrorCode(errno));
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -84,22 +88,31 @@ std::uint16_t Dos::CreateFile(std::string_view path, std::uint8_t attributes, bo
   }
   if (r.exists && must_be_new) return Fail(kFileExists);
   if (r.is_directory) return Fail(kAccessDenied);
-  if (r.exists && (HostAttributes(r.host_path, false) & kReadOnly)) return Fail(kAccessDenied);
+  if (r.exists && (HostAttributes(r.drive, r.host_path, false) & kReadOnly))
+    return Fail(kAccessDenied);
   if (auto err = CheckWritable(r.drive)) return err;
   Drive* d = drive(r.drive);
   if (!r.exists && r.dos_dir.empty() && CountRootEntries(r.drive) >= RootCapacity(d->kind()))
     return Fail(kAccessDenied);
   if (std::count_if(handles_.begin(), handles_.end(), [](auto& h) { return !h; }) == 0)
     return Fail(kTooManyOpenFiles);
-  std::uint64_t old_size = 0;
-  if (r.exists) {
-    struct stat st;
-    if (::stat(r.host_path.c_str(), &st) == 0) old_size = static_cast<std::uint64_t>(st.st_size);
+  KeepDirTime keep(d->folder(), r.host_dir);
+  // Cut to nothing only once it is known to be a plain file inside the drive.
+  const int fd = d->folder().OpenAt(
+      r.host_path, O_RDWR | O_CREAT | O_NONBLOCK | (must_be_new ? O_EXCL : 0), 0666);
+  if (fd < 0) {
+    const int error = errno;
+    return Fail(error == EEXIST                       ? kFileExists
+                : error == ENOENT || error == ENOTDIR ? kPathNotFound
+                : error == EMFILE || error == ENFILE  ? kTooManyOpenFiles
+                                                      : kAccessDenied);
   }
-  KeepDirTime keep(r.host_dir);
-  int fd = ::open(r.host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0 && r.exists) fd = ::open(r.host_path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return Fail(kAccessDenied);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return Fail(kAccessDenied);
+  }
+  const auto old_size = static_cast<std::uint64_t>(st.st_size);
   d->Allocate(-static_cast<std::int64_t>(d->ClustersFor(old_size)));
   auto f = std::make_shared<OpenFile>();
   f->fd = fd;
@@ -107,8 +120,8 @@ std::uint16_t Dos::CreateFile(std::string_view path, std::uint8_t attributes, bo
   f->host_path = r.host_path;
   f->mode = kOpenReadWrite;
   f->written = true;
-  attributes_[r.host_path] = (attributes & (kHidden | kSystem)) | kArchive;
-  if (attributes & kReadOnly) SetHostReadOnly(r.host_path, true);
+  attributes_[AttributeKey(r.drive, r.host_path)] = (attributes & (kHidden | kSystem)) | kArchive;
+  if (attributes & kReadOnly) SetHostReadOnly(fd, true);
   return NewHandle(f, handle);
 }
 
@@ -204,10 +217,23 @@ std::uint16_t Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> dat
   std::size_t fit = n;
   if (at + n > free_bytes_end) fit = at >= free_bytes_end ? 0 : free_bytes_end - at;
   if (fit == 0) return Succeed();
-  const std::uint64_t new_size = std::max<std::uint64_t>(size, at + fit);
+  // A host disk that fills up first ends the write short in the same way.
+  std::size_t put = 0;
+  std::uint16_t error = kOk;
+  while (put < fit) {
+    const ssize_t done = HostWrite(f->fd, data.data() + put, fit - put);
+    if (done > 0) {
+      put += static_cast<std::size_t>(done);
+    } else if (done < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (done < 0 && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) error = kAccessDenied;
+      break;
+    }
+  }
+  const std::uint64_t new_size = std::max<std::uint64_t>(size, at + put);
   d->Allocate(std::int64_t(d->ClustersFor(new_size)) - std::int64_t(have));
-  ssize_t put = ::write(f->fd, data.data(), fit);
-  if (put < 0) return Fail(kAccessDenied);
+  if (error && put == 0) return Fail(error);
   count = static_cast<std::uint16_t>(put);
   machine_.Charge(cost::kFileParagraph * (count / 16));
   return Succeed();
@@ -250,14 +276,19 @@ std::uint16_t Dos::Delete(std::string_view path) {
   if (r.device >= 0) return Fail(kAccessDenied);
   if (!r.exists) return Fail(kFileNotFound);
   if (r.is_directory) return Fail(kAccessDenied);
-  if (HostAttributes(r.host_path, false) & kReadOnly) return Fail(kAccessDenied);
+  if (HostAttributes(r.drive, r.host_path, false) & kReadOnly) return Fail(kAccessDenied);
   if (auto err = CheckWritable(r.drive)) return err;
+  Drive* d = drive(r.drive);
   struct stat st;
-  std::uint64_t size = ::stat(r.host_path.c_str(), &st) == 0 ? std::uint64_t(st.st_size) : 0;
-  KeepDirTime keep(r.host_dir);
-  if (::unlink(r.host_path.c_str()) != 0) return Fail(kAccessDenied);
-  drive(r.drive)->Allocate(-static_cast<std::int64_t>(drive(r.drive)->ClustersFor(size)));
-  attributes_.erase(r.host_path);
+  const std::uint64_t size =
+      d->folder().Stat(r.host_path, st) && S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
+  std::string name;
+  UniqueFd parent = d->folder().OpenParent(r.host_path, name);
+  KeepDirTime keep(d->folder(), r.host_dir);
+  // The name goes, whatever it has become; a folder in its place stays.
+  if (!parent.ok() || ::unlinkat(parent.get(), name.c_str(), 0) != 0) return Fail(kAccessDenied);
+  d->Allocate(-static_cast<std::int64_t>(d->ClustersFor(size)));
+  attributes_.erase(AttributeKey(r.drive, r.host_path));
   return Succeed();
 }
 
@@ -272,11 +303,23 @@ std::uint16_t Dos::Rename(std::string_view from, std::string_view to) {
   if (b.exists) return Fail(kAccessDenied);
   if (a.is_directory && a.host_dir != b.host_dir) return Fail(kAccessDenied);
   if (auto err = CheckWritable(a.drive)) return err;
-  KeepDirTime keep_from(a.host_dir), keep_to(b.host_dir);
-  if (::rename(a.host_path.c_str(), b.host_path.c_str()) != 0) return Fail(kAccessDenied);
-  if (auto it = attributes_.find(a.host_path); it != attributes_.end()) {
-    attributes_[b.host_path] = it->second;
-    attributes_.erase(a.host_path);
+  const HostFolder& folder = drive(a.drive)->folder();
+  std::string from_name, to_name;
+  UniqueFd from_dir = folder.OpenParent(a.host_path, from_name);
+  UniqueFd to_dir = folder.OpenParent(b.host_path, to_name);
+  if (!from_dir.ok() || !to_dir.ok()) return Fail(kAccessDenied);
+  KeepDirTime keep_from(folder, a.host_dir), keep_to(folder, b.host_dir);
+  // Never over a name that turned up since the look at the listing.
+  int moved = ::renameat2(from_dir.get(), from_name.c_str(), to_dir.get(), to_name.c_str(),
+                          RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS) &&
+      ::faccessat(to_dir.get(), to_name.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+    moved = ::renameat(from_dir.get(), from_name.c_str(), to_dir.get(), to_name.c_str());
+  if (moved != 0) return Fail(kAccessDenied);
+  const std::string from_key = AttributeKey(a.drive, a.host_path);
+  if (auto it = attributes_.find(from_key); it != attributes_.end()) {
+    attributes_[AttributeKey(b.drive, b.host_path)] = it->second;
+    attributes_.erase(from_key);
   }
   return Succeed();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/host_folder.h"
 
 namespace pc {
 
@@ -58,13 +59,16 @@ struct HostEntry {
   bool writable = true;
 };
 
-// True when `path` (after following links) lies inside `root` (a canonical folder).
-bool InsideRoot(const std::string& path, const std::string& root);
-// The entries of a host folder that DOS can see, sorted by FCB name; links that lead outside
-// `root`, host devices and names that are no 8.3 names are left out.
-std::vector<HostEntry> ListHostDir(const std::string& host_dir, const std::string& root);
-std::optional<HostEntry> FindHostEntry(const std::string& host_dir, const std::string& root,
+// A host path below a drive's folder: `dir` ("" for the folder itself) and a name in it.
+std::string JoinHostPath(const std::string& dir, const std::string& name);
+// The entries of a host folder below a drive's folder that DOS can see, sorted by FCB name;
+// links that lead outside the drive, host devices, pipes and names that are no 8.3 names are
+// left out.
+std::vector<HostEntry> ListHostDir(const HostFolder& root, const std::string& dir);
+std::optional<HostEntry> FindHostEntry(const HostFolder& root, const std::string& dir,
                                        const std::string& fcb);
+// The DOS error for a host open that failed with `error`.
+std::uint16_t OpenErrorCode(int error);
 // Entries a root directory holds, as the FAT formats of each kind do.
 int RootCapacity(DriveKind kind);
 
@@ -72,19 +76,18 @@ int RootCapacity(DriveKind kind);
 // alone, so that listings do not depend on the host's clock.
 class KeepDirTime {
  public:
-  explicit KeepDirTime(const std::string& dir);
+  KeepDirTime(const HostFolder& root, const std::string& dir);
   ~KeepDirTime();
   KeepDirTime(const KeepDirTime&) = delete;
   KeepDirTime& operator=(const KeepDirTime&) = delete;
 
  private:
-  std::string dir_;
-  bool ok_ = false;
+  UniqueFd fd_;
   timespec times_[2] = {};
 };
 
-// Gives a host file the write permission that a DOS read-only attribute stands for.
-void SetHostReadOnly(const std::string& host_path, bool read_only);
+// Gives an open host file the write permission that a DOS read-only attribute stands for.
+void SetHostReadOnly(int fd, bool read_only);
 // File times: DOS date and time words are the host's modification time read as UTC.
 std::int64_t DosStampToEpoch(std::uint16_t time, std::uint16_t date);
 void EpochToDosStamp(std::int64_t epoch, std::uint16_t& time, std::uint16_t& date);

@@ -96,14 +96,14 @@ std::uint16_t Dos::Resolve(std::string_view path, Resolved& out, bool for_search
     has_last = true;
   }
   // Walk the directories on the host, matching names as DOS does.
-  std::string host_dir = drv->root();
+  std::string host_dir;
   std::string dos_dir;
   for (const auto& name : dirs) {
     auto fcb = ToFcbName(name, false);
     if (!fcb) return Fail(kPathNotFound);
-    auto entry = FindHostEntry(host_dir, drv->root(), *fcb);
+    auto entry = FindHostEntry(drv->folder(), host_dir, *fcb);
     if (!entry || !entry->is_directory) return Fail(kPathNotFound);
-    host_dir += "/" + entry->host_name;
+    host_dir = JoinHostPath(host_dir, entry->host_name);
     dos_dir += (dos_dir.empty() ? "" : "\\") + FromFcbName(entry->fcb);
   }
   if (dos_dir.size() > 63) return Fail(kPathNotFound);
@@ -119,19 +119,20 @@ std::uint16_t Dos::Resolve(std::string_view path, Resolved& out, bool for_search
       const auto cut = dos_dir.rfind('\\');
       out.fcb = *ToFcbName(cut == std::string::npos ? dos_dir : dos_dir.substr(cut + 1), false);
       out.dos_dir = cut == std::string::npos ? "" : dos_dir.substr(0, cut);
-      out.host_dir = host_dir.substr(0, host_dir.rfind('/'));
+      const auto host_cut = host_dir.rfind('/');
+      out.host_dir = host_cut == std::string::npos ? "" : host_dir.substr(0, host_cut);
     }
     return kOk;
   }
   out.fcb = last;
   if (for_search) return kOk;
-  if (auto entry = FindHostEntry(host_dir, drv->root(), last)) {
+  if (auto entry = FindHostEntry(drv->folder(), host_dir, last)) {
     out.exists = true;
     out.is_directory = entry->is_directory;
-    out.host_path = host_dir + "/" + entry->host_name;
+    out.host_path = JoinHostPath(host_dir, entry->host_name);
     out.fcb = entry->fcb;
   } else {
-    out.host_path = host_dir + "/" + HostNameFor(last);
+    out.host_path = JoinHostPath(host_dir, HostNameFor(last));
   }
   return kOk;
 }
@@ -170,7 +171,7 @@ std::uint16_t Dos::ChangeDirectory(std::string_view path) {
 }
 
 int Dos::CountRootEntries(int d) {
-  return static_cast<int>(ListHostDir(drive(d)->root(), drive(d)->root()).size());
+  return static_cast<int>(ListHostDir(drive(d)->folder(), "").size());
 }
 
 std::uint16_t Dos::MakeDirectory(std::string_view path) {
@@ -183,9 +184,11 @@ std::uint16_t Dos::MakeDirectory(std::string_view path) {
   if (r.dos_dir.empty() && CountRootEntries(r.drive) >= RootCapacity(d->kind()))
     return Fail(kAccessDenied);
   if (!d->Allocate(1)) return Fail(kAccessDenied);
+  std::string name;
+  UniqueFd parent = d->folder().OpenParent(r.host_path, name);
   {
-    KeepDirTime keep(r.host_dir);
-    if (::mkdir(r.host_path.c_str(), 0777) != 0) {
+    KeepDirTime keep(d->folder(), r.host_dir);
+    if (!parent.ok() || ::mkdirat(parent.get(), name.c_str(), 0777) != 0) {
       d->Allocate(-1);
       return Fail(kAccessDenied);
     }
@@ -194,7 +197,7 @@ std::uint16_t Dos::MakeDirectory(std::string_view path) {
   now[0].tv_sec = static_cast<time_t>(NowEpoch());
   now[0].tv_nsec = 0;
   now[1] = now[0];
-  ::utimensat(AT_FDCWD, r.host_path.c_str(), now, 0);
+  ::utimensat(parent.get(), name.c_str(), now, AT_SYMLINK_NOFOLLOW);
   return Succeed();
 }
 
@@ -205,11 +208,15 @@ std::uint16_t Dos::RemoveDirectory(std::string_view path) {
   if (r.device >= 0 || !r.exists || !r.is_directory || r.is_root) return Fail(kPathNotFound);
   if (FullDosPath(r) == drive(r.drive)->current_dir()) return Fail(kRemoveCurrentDirectory);
   if (auto err = CheckWritable(r.drive)) return err;
-  if (!ListHostDir(r.host_path, drive(r.drive)->root()).empty()) return Fail(kAccessDenied);
-  KeepDirTime keep(r.host_dir);
-  if (::rmdir(r.host_path.c_str()) != 0) return Fail(kAccessDenied);
+  const HostFolder& folder = drive(r.drive)->folder();
+  if (!ListHostDir(folder, r.host_path).empty()) return Fail(kAccessDenied);
+  std::string name;
+  UniqueFd parent = folder.OpenParent(r.host_path, name);
+  KeepDirTime keep(folder, r.host_dir);
+  if (!parent.ok() || ::unlinkat(parent.get(), name.c_str(), AT_REMOVEDIR) != 0)
+    return Fail(kAccessDenied);
   drive(r.drive)->Allocate(-1);
-  attributes_.erase(r.host_path);
+  attributes_.erase(AttributeKey(r.drive, r.host_path));
   return Succeed();
 }
 
@@ -229,21 +236,25 @@ std::uint16_t Dos::GetFreeSpace(std::uint8_t number, DiskSpace& space) {
 
 // --- Attributes --------------------------------------------------------------------------------
 
-std::uint8_t Dos::HostAttributes(const std::string& host_path, bool is_directory) {
-  auto it = attributes_.find(host_path);
+std::string Dos::AttributeKey(int d, const std::string& host_path) {
+  return JoinHostPath(drive(d)->root(), host_path);
+}
+
+std::uint8_t Dos::HostAttributes(int d, const std::string& host_path, bool is_directory) {
+  auto it = attributes_.find(AttributeKey(d, host_path));
   if (is_directory) return it == attributes_.end() ? kDirectory : (it->second | kDirectory);
   std::uint8_t a = it == attributes_.end() ? kArchive : (it->second & ~kReadOnly);
   struct stat st;
-  if (::stat(host_path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) a |= kReadOnly;
+  if (drive(d)->folder().Stat(host_path, st) && !(st.st_mode & S_IWUSR)) a |= kReadOnly;
   return a;
 }
 
-void SetHostReadOnly(const std::string& host_path, bool read_only) {
+void SetHostReadOnly(int fd, bool read_only) {
   struct stat st;
-  if (::stat(host_path.c_str(), &st) != 0) return;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
   mode_t mode = st.st_mode & 07777;
   mode = read_only ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-  ::chmod(host_path.c_str(), mode);
+  ::fchmod(fd, mode);
 }
 
 std::uint16_t Dos::GetAttributes(std::string_view path, std::uint8_t& attributes) {
@@ -253,7 +264,7 @@ std::uint16_t Dos::GetAttributes(std::string_view path, std::uint8_t& attributes
   if (auto err = Resolve(path, r)) return err == kInvalidDrive ? Fail(kPathNotFound) : err;
   if (r.device >= 0 || r.is_root) return Fail(kFileNotFound);
   if (!r.exists) return Fail(kFileNotFound);
-  attributes = HostAttributes(r.host_path, r.is_directory);
+  attributes = HostAttributes(r.drive, r.host_path, r.is_directory);
   return Succeed();
 }
 
@@ -264,8 +275,12 @@ std::uint16_t Dos::SetAttributes(std::string_view path, std::uint8_t attributes)
   if (r.device >= 0 || r.is_root || !r.exists) return Fail(kFileNotFound);
   if (attributes & (kVolumeLabel | kDirectory)) return Fail(kAccessDenied);
   if (auto err = CheckWritable(r.drive)) return err;
-  if (!r.is_directory) SetHostReadOnly(r.host_path, attributes & kReadOnly);
-  attributes_[r.host_path] = attributes & (kReadOnly | kHidden | kSystem | kArchive);
+  if (!r.is_directory) {
+    UniqueFd file(drive(r.drive)->folder().OpenAt(r.host_path, O_RDONLY | O_NONBLOCK));
+    if (file.ok()) SetHostReadOnly(file.get(), attributes & kReadOnly);
+  }
+  attributes_[AttributeKey(r.drive, r.host_path)] =
+      attributes & (kReadOnly | kHidden | kSystem | kArchive);
   return Succeed();
 }
 

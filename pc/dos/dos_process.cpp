@@ -2,12 +2,14 @@
 // runs in a memory block of its own with a PSP, and its files, memory and interrupt vectors
 // are put back when it ends.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_internal.h"
+#include "pc/dos/host_folder.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -95,6 +97,12 @@ std::uint16_t Dos::Resize(std::uint16_t segment, std::uint16_t paragraphs, std::
     if (b.segment > segment) limit = std::min<std::uint32_t>(limit, b.segment);
   }
   const std::uint32_t room = limit - segment;
+  const bool program_block = std::any_of(processes_.begin(), processes_.end(),
+                                         [&](const Process& p) { return p.psp == segment; });
+  if (program_block && paragraphs < kProgramImageParagraphs) {
+    largest = it->paragraphs;
+    return Fail(kInsufficientMemory);
+  }
   if (paragraphs > room) {
     largest = static_cast<std::uint16_t>(std::min<std::uint32_t>(room, 0xFFFF));
     return Fail(kInsufficientMemory);
@@ -159,10 +167,11 @@ std::uint16_t Dos::Exec(std::string_view path, std::string_view tail) {
   if (r.device >= 0 || !r.exists) return Fail(kFileNotFound);
   if (r.is_directory) return Fail(kAccessDenied);
   std::string contents(512, '\0');
-  const int fd = ::open(r.host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(kAccessDenied);
-  const ssize_t got = ::read(fd, contents.data(), contents.size());
-  ::close(fd);
+  UniqueFd file(drive(r.drive)->folder().OpenAt(r.host_path, O_RDONLY | O_NONBLOCK));
+  if (!file.ok()) return Fail(OpenErrorCode(errno));
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail(kAccessDenied);
+  const ssize_t got = ::read(file.get(), contents.data(), contents.size());
   contents.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   auto name = ProgramRegistry::ProgramNameFromFile(contents);
   if (!name || !machine_.programs().Has(*name)) return Fail(kBadFormat);
@@ -181,12 +190,8 @@ std::uint16_t Dos::TakeExitStatus() {
   return v;
 }
 
-ExitStatus Dos::RunTopLevel(const std::string& name, const std::string& tail) {
-  if (StartProcess(tail)) {
-    ExitStatus failed;
-    failed.code = 8;
-    return failed;
-  }
+std::optional<ExitStatus> Dos::RunTopLevel(const std::string& name, const std::string& tail) {
+  if (StartProcess(tail)) return std::nullopt;
   return RunChild(name, tail);
 }
 

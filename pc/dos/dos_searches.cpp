@@ -67,8 +67,7 @@ std::uint16_t Dos::FindFirst(std::string_view path_spec, std::uint8_t attributes
     }
   }
   if (attributes != kVolumeLabel) {
-    std::string host_dir = r.host_dir;
-    std::string host_path_of_dir = host_dir;
+    const std::string& host_dir = r.host_dir;
     if (!r.dos_dir.empty() && (attributes & kDirectory)) {
       for (const char* dot : {".          ", "..         "}) {
         if (!FcbMatch(r.fcb, dot)) continue;
@@ -76,15 +75,15 @@ std::uint16_t Dos::FindFirst(std::string_view path_spec, std::uint8_t attributes
         Search::Found f;
         f.attr = kDirectory;
         f.name = FromFcbName(dot);
-        std::int64_t mt = ::stat(host_dir.c_str(), &st) == 0 ? st.st_mtime : 0;
+        std::int64_t mt = d->folder().Stat(host_dir, st) ? st.st_mtime : 0;
         EpochToDosStamp(mt, f.time, f.date);
         search->found.push_back(f);
       }
     }
-    for (const auto& e : ListHostDir(host_dir, d->root())) {
+    for (const auto& e : ListHostDir(d->folder(), host_dir)) {
       if (!FcbMatch(r.fcb, e.fcb)) continue;
-      const std::string host_path = host_dir + "/" + e.host_name;
-      const std::uint8_t a = HostAttributes(host_path, e.is_directory);
+      const std::uint8_t a =
+          HostAttributes(r.drive, JoinHostPath(host_dir, e.host_name), e.is_directory);
       if ((a & (kHidden | kSystem | kDirectory)) & ~attributes) continue;
       Search::Found f;
       f.attr = a;

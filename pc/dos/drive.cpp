@@ -1,5 +1,10 @@
 #include "pc/dos/drive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -25,6 +30,33 @@ constexpr std::uint32_t kMaxKib = 2u * 1024 * 1024 - 1;
 constexpr std::uint32_t kMaxClusters = 65524;
 // A scan of a huge host folder stops here; the drive then counts as that full.
 constexpr int kMaxScannedEntries = 20000;
+constexpr int kMaxScannedDepth = 64;
+
+// Adds the clusters of the regular files below an open folder (which it takes over) to
+// `clusters`, links not followed; counts every entry in `seen`.
+void ClustersBelow(int dir_fd, int depth, int& seen, std::uint32_t cluster_bytes,
+                   std::int64_t& clusters) {
+  DIR* dir = ::fdopendir(dir_fd);
+  if (!dir) {
+    ::close(dir_fd);
+    return;
+  }
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (++seen > kMaxScannedEntries) break;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      clusters += (static_cast<std::int64_t>(st.st_size) + cluster_bytes - 1) / cluster_bytes;
+    } else if (S_ISDIR(st.st_mode) && depth < kMaxScannedDepth) {
+      const int sub = ::openat(::dirfd(dir), name.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (sub >= 0) ClustersBelow(sub, depth + 1, seen, cluster_bytes, clusters);
+    }
+  }
+  ::closedir(dir);
+}
 }  // namespace
 
 const char* DriveOptionsHelp() {
@@ -89,11 +121,12 @@ Drive::Drive(char letter, DriveConfig config) : letter_(letter), config_(std::mo
 
 void Drive::InsertDisk(const std::string& folder) {
   root_.clear();
+  folder_.Close();
   current_dir_.clear();
   if (!folder.empty()) {
     std::error_code ec;
     fs::path p = fs::canonical(folder, ec);
-    if (ec || !fs::is_directory(p, ec)) {
+    if (ec || !fs::is_directory(p, ec) || !folder_.Open(p.string())) {
       throw std::invalid_argument(std::string("drive ") + letter_ + ": no folder " + folder);
     }
     root_ = p.string();
@@ -122,18 +155,11 @@ void Drive::Measure() {
     return;
   }
   std::int64_t used = 0;
-  if (!root_.empty()) {
-    std::error_code ec;
+  if (folder_.is_open()) {
     int seen = 0;
-    for (auto it = fs::recursive_directory_iterator(root_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (++seen > kMaxScannedEntries) {
-        used = total_clusters_;
-        break;
-      }
-      std::error_code e2;
-      if (it->is_regular_file(e2) && !it->is_symlink(e2)) used += ClustersFor(it->file_size(e2));
-    }
+    const int top = folder_.OpenAt("", O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    if (top >= 0) ClustersBelow(top, 0, seen, cluster_bytes(), used);
+    if (seen > kMaxScannedEntries) used = total_clusters_;
   }
   free_clusters_ = std::max<std::int64_t>(0, total_clusters_ - used);
 }
@@ -153,9 +179,16 @@ std::uint16_t Drive::total_clusters() {
   return total_clusters_;
 }
 
+std::int64_t Drive::HostFreeClusters() {
+  const auto bytes = folder_.FreeBytes();
+  if (!bytes) return total_clusters_;
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(*bytes / cluster_bytes(), kMaxClusters));
+}
+
 std::uint16_t Drive::free_clusters() {
   Measure();
-  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(free_clusters_, 0, total_clusters_));
+  const std::int64_t free = std::min(free_clusters_, HostFreeClusters());
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(free, 0, total_clusters_));
 }
 
 std::uint32_t Drive::ClustersFor(std::uint64_t bytes) {

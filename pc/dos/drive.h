@@ -1,11 +1,13 @@
 // A DOS drive on a host folder: its kind, label, write protection, door and disk, and the space
-// it reports. The folder's real size does not matter: a drive reports a configured size, and its
-// free space goes down and up as DOS allocates and releases clusters.
+// it reports. A drive reports a configured size, and its free space goes down and up as DOS
+// allocates and releases clusters; it never reports more free space than the host has.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "pc/dos/host_folder.h"
 
 namespace pc {
 
@@ -38,6 +40,8 @@ class Drive {
   void set_label(const std::string& label) { config_.label = label; }
   // The host folder's canonical path ("" without a disk).
   const std::string& root() const { return root_; }
+  // The host folder, held open while the disk is in.
+  const HostFolder& folder() const { return folder_; }
   bool has_disk() const { return !root_.empty(); }
   bool ready() const { return has_disk() && !door_open_; }
   bool write_protected() const { return config_.read_only; }
@@ -63,10 +67,12 @@ class Drive {
 
  private:
   void Measure();
+  std::int64_t HostFreeClusters();
 
   char letter_;
   DriveConfig config_;
   std::string root_;
+  HostFolder folder_;
   bool door_open_ = false;
   std::string current_dir_;
   std::uint16_t sectors_per_cluster_ = 1;
