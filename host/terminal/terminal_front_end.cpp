@@ -193,7 +193,7 @@ class TerminalDevice : public FrontEndDevice {
       pic = TextPicture(machine);
     } else {
       RenderDisplay(machine, phase, false, image_);
-      pic = GraphicsPicture(image_, term_cols, term_rows);
+      pic = GraphicsPicture(image_, term_cols, term_rows, DrawnTextOf(machine));
     }
     picture_columns_ = pic.columns;
     picture_rows_ = pic.rows;
@@ -209,9 +209,11 @@ class TerminalDevice : public FrontEndDevice {
       mvaddstr(0, 0, note.c_str());
     }
     // A terminal smaller than the text screen shows the part around the cursor, and says so.
-    first_row_ = graphics_ ? 0 : FirstShown(pic.rows, term_rows, pic.cursor_row);
-    first_col_ = graphics_ ? 0 : FirstShown(pic.columns, term_cols, pic.cursor_col);
-    const bool clipped = !graphics_ && (pic.rows > term_rows || pic.columns > term_cols);
+    // So does one smaller than a graphics picture on its character cells.
+    const bool cells = !graphics_ || pic.on_character_cells;
+    first_row_ = cells ? FirstShown(pic.rows, term_rows, pic.cursor_row) : 0;
+    first_col_ = cells ? FirstShown(pic.columns, term_cols, pic.cursor_col) : 0;
+    const bool clipped = cells && (pic.rows > term_rows || pic.columns > term_cols);
     if (clipped && (term_rows != noticed_rows_ || term_cols != noticed_cols_)) {
       noticed_rows_ = term_rows;
       noticed_cols_ = term_cols;
@@ -234,13 +236,11 @@ class TerminalDevice : public FrontEndDevice {
     }
     if (clipped && Now() < notice_until_) {
       const std::string note =
-          "terminal " + std::to_string(term_cols) + "x" + std::to_string(term_rows) +
-          " is smaller than " + std::to_string(pic.columns) + "x" + std::to_string(pic.rows) +
-          ": rows " + std::to_string(first_row_ + 1) + "-" +
-          std::to_string(first_row_ + std::min(pic.rows, term_rows)) + " shown";
+          SizeNotice(term_cols, term_rows, pic.columns, pic.rows, first_row_, first_col_);
       attron(A_REVERSE);
       mvaddnstr(first_row_ > 0 ? 0 : term_rows - 1, 0, note.c_str(), term_cols);
       attroff(A_REVERSE);
+      clrtoeol();
     }
     notice_shown_ = clipped && Now() < notice_until_;
     const int cursor_row = pic.cursor_row - first_row_, cursor_col = pic.cursor_col - first_col_;
@@ -300,16 +300,15 @@ class TerminalDevice : public FrontEndDevice {
   bool HandleMouse(pc::Machine& machine, const TerminalMouse& mouse) {
     pc::PointerInput* pointer = machine.pointer_input();
     if (!pointer) return false;
+    const int row = mouse.row + first_row_, col = mouse.column + first_col_;
     if (!graphics_) {
       // A release outside the picture still lets the button go.
-      const int row = mouse.row + first_row_, col = mouse.column + first_col_;
       if (row >= 0 && col >= 0 && row < picture_rows_ && col < picture_columns_)
         pointer->MoveToCell(row + 1, col + 1);
     } else if (picture_columns_ > 0 && picture_rows_ > 0) {
       const pc::ModeInfo& mode = machine.video().mode();
-      const int x =
-          std::clamp(mouse.column, 0, picture_columns_ - 1) * mode.width / picture_columns_;
-      const int y = std::clamp(mouse.row, 0, picture_rows_ - 1) * mode.height / picture_rows_;
+      const int x = std::clamp(col, 0, picture_columns_ - 1) * mode.width / picture_columns_;
+      const int y = std::clamp(row, 0, picture_rows_ - 1) * mode.height / picture_rows_;
       // The driver counts 640 points across the 320-pixel modes.
       pointer->MoveToPixel(mode.width == 320 ? x * 2 : x, y);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -179,6 +180,39 @@ TEST(TerminalInput, MouseReportsInX10Urxvt1015AndSgrForm) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].kind, host::TerminalInput::Kind::kMouse);
   EXPECT_EQ(got[1].key.word, 0x1E61);
+}
+
+// Whatever bytes come, at whatever times: nothing is read outside them, nothing waits for
+// ever, and each byte gives at most one input.
+TEST(TerminalInput, AnyBytesAtAnyTimes) {
+  std::mt19937 rng(20250127);
+  const std::string alphabet =
+      "\033\033\033[[[OOO0123456789;;<~^$@MmABPZkpqy\x03\r\x7f\xC3\xA4\x80\xFF ";
+  const auto names = host::FunctionKeyNames(LinuxFunctionKey);
+  for (int round = 0; round < 2000; ++round) {
+    host::TerminalInputDecoder d(round % 2 ? names : std::map<std::string, std::string>{});
+    Clock::time_point t = kStart;
+    std::size_t fed = 0, got = 0;
+    const int pieces = 1 + static_cast<int>(rng() % 6);
+    for (int p = 0; p < pieces; ++p) {
+      std::string bytes;
+      const int n = static_cast<int>(rng() % 12);
+      for (int i = 0; i < n; ++i) bytes += alphabet[rng() % alphabet.size()];
+      t += milliseconds(rng() % 40);
+      d.Feed(bytes, t);
+      fed += bytes.size();
+      for (const host::TerminalInput& in : d.Take(t + milliseconds(rng() % 30))) {
+        ++got;
+        if (in.kind == host::TerminalInput::Kind::kMouse) {
+          EXPECT_GE(in.mouse.column, 0);
+          EXPECT_GE(in.mouse.row, 0);
+        }
+      }
+    }
+    got += d.Take(t + host::TerminalInputDecoder::kAtOnce).size();
+    EXPECT_EQ(d.Due(), std::nullopt) << "round " << round;
+    EXPECT_LE(got, fed) << "round " << round;
+  }
 }
 
 }  // namespace

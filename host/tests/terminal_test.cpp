@@ -486,7 +486,7 @@ TEST(TerminalFrontEnd, TextOnGraphicsScreensIsReadable) {
     ASSERT_TRUE(pane.WaitFor("Symbol")) << columns << "x" << rows << "\n" << pane.Capture();
     pane.Tmux("send-keys -l Fe");
     pane.Tmux("send-keys Enter");
-    EXPECT_TRUE(pane.WaitFor("Name   : Eisen")) << columns << "x" << rows << "\n" << pane.Capture();
+    EXPECT_TRUE(pane.WaitFor("Eisen")) << columns << "x" << rows << "\n" << pane.Capture();
     EXPECT_TRUE(pane.WaitFor("Atommasse: 55.847")) << pane.Capture();
   }
   TmuxPane tutor(80, 25, TmuxPane::Tbx{"--no-mouse eqtutor"});
