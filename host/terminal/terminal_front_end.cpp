@@ -163,8 +163,8 @@ class TerminalDevice : public FrontEndDevice {
       delivered = CheckSignals(machine);
       if (g_resized) Resize();
     }
-    for (const TerminalReader::Piece& piece : reader_->Take())
-      decoder_.Feed(piece.bytes, piece.arrived);
+    for (const TerminalReader::Chunk& chunk : reader_->Take())
+      decoder_.Feed(chunk.bytes, chunk.arrived);
     for (const TerminalInput& input : decoder_.Take(Now())) delivered |= Handle(machine, input);
     if (reader_->ended()) {
       g_hangup = 1;  // ends the run as SIGHUP does

@@ -48,13 +48,13 @@ void TerminalReader::Wake() {
   Poke(wake_[1]);
 }
 
-std::vector<TerminalReader::Piece> TerminalReader::Take() {
+std::vector<TerminalReader::Chunk> TerminalReader::Take() {
   char drain[64];
   while (read(wake_[0], drain, sizeof drain) > 0) {
   }
   std::lock_guard lock(mutex_);
-  std::vector<Piece> out;
-  out.swap(pieces_);
+  std::vector<Chunk> out;
+  out.swap(chunks_);
   return out;
 }
 
@@ -81,7 +81,7 @@ void TerminalReader::Run() {
       const Clock::time_point now = Clock::now();
       if (got > 0) {
         std::lock_guard lock(mutex_);
-        pieces_.push_back({std::string(buffer, static_cast<std::size_t>(got)), now});
+        chunks_.push_back({std::string(buffer, static_cast<std::size_t>(got)), now});
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         end = true;
       }

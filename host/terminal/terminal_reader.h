@@ -1,4 +1,4 @@
-// Reads the terminal's input on a thread of its own and notes when each piece arrived, so
+// Reads the terminal's input on a thread of its own and notes when each chunk arrived, so
 // that the decoder can tell bytes sent together from keys typed apart while the machine was
 // busy. The machine's thread waits on wake_fd() (readable when input came, or after Wake()).
 #pragma once
@@ -14,7 +14,7 @@ namespace host {
 class TerminalReader {
  public:
   using Clock = std::chrono::steady_clock;
-  struct Piece {
+  struct Chunk {
     std::string bytes;
     Clock::time_point arrived;
   };
@@ -26,7 +26,7 @@ class TerminalReader {
   TerminalReader& operator=(const TerminalReader&) = delete;
 
   // What arrived since the last call.
-  std::vector<Piece> Take();
+  std::vector<Chunk> Take();
   // The input ended (the terminal hung up, or an error).
   bool ended();
   int wake_fd() const { return wake_[0]; }
@@ -41,7 +41,7 @@ class TerminalReader {
   int wake_[2] = {-1, -1};
   int stop_[2] = {-1, -1};
   std::mutex mutex_;
-  std::vector<Piece> pieces_;
+  std::vector<Chunk> chunks_;
   bool ended_ = false;
   std::thread thread_;
 };
