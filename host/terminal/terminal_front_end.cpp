@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,13 +13,16 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "host/interactive/display_picture.h"
 #include "host/interactive/interactive_host.h"
+#include "host/terminal/terminal_input.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_look.h"
 #include "host/terminal/terminal_picture.h"
+#include "host/terminal/terminal_reader.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -31,10 +35,16 @@ volatile std::sig_atomic_t g_termios_saved = 0;
 volatile std::sig_atomic_t g_interrupts = 0;
 volatile std::sig_atomic_t g_hangup = 0;
 volatile std::sig_atomic_t g_stop_signal = 0;  // the first signal (or Ctrl+C) that ended the run
+volatile std::sig_atomic_t g_resized = 0;
 // Mouse reports off, normal colours, the cursor shown, the cursor keys and the keypad back
 // in normal mode, the normal screen.
 constexpr char kRestoreSequence[] =
-    "\033[?1003l\033[?1006l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1l\033>\033[?1049l\r\n";
+    "\033[?1003l\033[?1006l\033[?1015l\033[?1002l\033[?1000l\033[0m\033[?25h\033[?1l\033>"
+    "\033[?1049l\r\n";
+// Mouse reports of presses, releases and every move, in SGR form (1006) where the terminal has
+// it, else urxvt's (1015), else X10's; a terminal takes the last of these it knows.
+constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1015h\033[?1006h";
+constexpr char kMouseOff[] = "\033[?1003l\033[?1006l\033[?1015l\033[?1002l\033[?1000l";
 
 void RestoreRaw() {
   if (!g_termios_saved) return;
@@ -59,6 +69,12 @@ void OnInterrupt(int sig) {
     RestoreRaw();
     _exit(128 + sig);
   }
+  TerminalReader::WakeFromSignal();
+}
+
+void OnResize(int) {
+  g_resized = 1;
+  TerminalReader::WakeFromSignal();
 }
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -92,9 +108,8 @@ class TerminalDevice : public FrontEndDevice {
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);
-    set_escdelay(25);
+    keypad(stdscr, TRUE);  // the keypad and the cursor keys in application mode
+    typeahead(-1);         // the input is the reader's; drawing must not look at it
     curs_set(0);
     if (has_colors()) {
       start_color();
@@ -104,20 +119,25 @@ class TerminalDevice : public FrontEndDevice {
         for (int fg = 0; fg < (full_colours_ ? 16 : 8); ++fg)
           init_pair(static_cast<short>(PairOf(fg, bg)), CursesColour(fg), CursesColour(bg));
     }
-    mouseinterval(0);
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    // Report every pointer move, not only presses (xterm's any-event tracking).
-    std::fputs("\033[?1003h", stdout);
+    std::fputs(kMouseOn, stdout);
     std::fflush(stdout);
     clear();
+    decoder_ = TerminalInputDecoder(FunctionKeyNames([](int n) {
+      const std::string name = "kf" + std::to_string(n);
+      const char* s = tigetstr(name.c_str());
+      return s && s != reinterpret_cast<char*>(-1) ? std::string(s) : std::string();
+    }));
+    old_resize_ = std::signal(SIGWINCH, OnResize);
+    reader_ = std::make_unique<TerminalReader>(STDIN_FILENO);
     return "";
   }
 
   void Close() {
     if (!screen_) return;
-    std::fputs("\033[?1003l", stdout);
+    reader_.reset();
+    std::signal(SIGWINCH, old_resize_);
+    std::fputs(kMouseOff, stdout);
     std::fflush(stdout);
-    mousemask(0, nullptr);
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
@@ -131,19 +151,25 @@ class TerminalDevice : public FrontEndDevice {
 
   bool Pump(pc::Machine& machine, Clock::duration timeout) override {
     bool delivered = CheckSignals(machine);
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
-    if (!delivered && ms > 0) {
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      const int n = poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000)));
-      if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        g_hangup = 1;  // ends the run as SIGHUP does
-        if (!g_stop_signal) g_stop_signal = SIGHUP;
-      }
+    if (g_resized) Resize();
+    if (!delivered && timeout > Clock::duration::zero()) {
+      // A waiting Esc is decided when its time is up, not at the next tick.
+      Clock::duration wait = timeout;
+      if (auto due = decoder_.Due())
+        wait = std::min(wait, std::max(*due - Now(), Clock::duration{}));
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+      pollfd p{reader_->wake_fd(), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000)));
       delivered = CheckSignals(machine);
+      if (g_resized) Resize();
     }
-    wint_t ch = 0;
-    for (int r; (r = wget_wch(stdscr, &ch)) != ERR;) {
-      delivered |= Handle(machine, r, ch);
+    for (const TerminalReader::Chunk& chunk : reader_->Take())
+      decoder_.Feed(chunk.bytes, chunk.arrived);
+    for (const TerminalInput& input : decoder_.Take(Now())) delivered |= Handle(machine, input);
+    if (reader_->ended()) {
+      g_hangup = 1;  // ends the run as SIGHUP does
+      if (!g_stop_signal) g_stop_signal = SIGHUP;
+      delivered |= CheckSignals(machine);
     }
     return delivered;
   }
@@ -167,7 +193,7 @@ class TerminalDevice : public FrontEndDevice {
       pic = TextPicture(machine);
     } else {
       RenderDisplay(machine, phase, false, image_);
-      pic = GraphicsPicture(image_, term_cols, term_rows);
+      pic = GraphicsPicture(image_, term_cols, term_rows, DrawnTextOf(machine));
     }
     picture_columns_ = pic.columns;
     picture_rows_ = pic.rows;
@@ -183,9 +209,11 @@ class TerminalDevice : public FrontEndDevice {
       mvaddstr(0, 0, note.c_str());
     }
     // A terminal smaller than the text screen shows the part around the cursor, and says so.
-    first_row_ = graphics_ ? 0 : FirstShown(pic.rows, term_rows, pic.cursor_row);
-    first_col_ = graphics_ ? 0 : FirstShown(pic.columns, term_cols, pic.cursor_col);
-    const bool clipped = !graphics_ && (pic.rows > term_rows || pic.columns > term_cols);
+    // So does one smaller than a graphics picture on its character cells.
+    const bool cells = !graphics_ || pic.on_character_cells;
+    first_row_ = cells ? FirstShown(pic.rows, term_rows, pic.cursor_row) : 0;
+    first_col_ = cells ? FirstShown(pic.columns, term_cols, pic.cursor_col) : 0;
+    const bool clipped = cells && (pic.rows > term_rows || pic.columns > term_cols);
     if (clipped && (term_rows != noticed_rows_ || term_cols != noticed_cols_)) {
       noticed_rows_ = term_rows;
       noticed_cols_ = term_cols;
@@ -208,13 +236,11 @@ class TerminalDevice : public FrontEndDevice {
     }
     if (clipped && Now() < notice_until_) {
       const std::string note =
-          "terminal " + std::to_string(term_cols) + "x" + std::to_string(term_rows) +
-          " is smaller than " + std::to_string(pic.columns) + "x" + std::to_string(pic.rows) +
-          ": rows " + std::to_string(first_row_ + 1) + "-" +
-          std::to_string(first_row_ + std::min(pic.rows, term_rows)) + " shown";
+          SizeNotice(term_cols, term_rows, pic.columns, pic.rows, first_row_, first_col_);
       attron(A_REVERSE);
       mvaddnstr(first_row_ > 0 ? 0 : term_rows - 1, 0, note.c_str(), term_cols);
       attroff(A_REVERSE);
+      clrtoeol();
     }
     notice_shown_ = clipped && Now() < notice_until_;
     const int cursor_row = pic.cursor_row - first_row_, cursor_col = pic.cursor_col - first_col_;
@@ -247,123 +273,55 @@ class TerminalDevice : public FrontEndDevice {
   // An Alt combination holds Alt until the program has read its key.
   void PushKey(pc::Machine&, const TerminalKey& key) { keys().Push(key.word, key.alt); }
 
-  bool Handle(pc::Machine& machine, int kind, wint_t ch) {
-    if (kind == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
-        ++resizes_;
-        clear();
-        return false;
-      }
-      if (ch == KEY_MOUSE) return HandleMouse(machine);
-      const char* name = keyname(static_cast<int>(ch));
-      if (auto key = TerminalFunctionKey(static_cast<int>(ch), name ? name : "")) {
-        PushKey(machine, *key);
+  void Resize() {
+    g_resized = 0;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    ++resizes_;
+    clear();
+  }
+
+  bool Handle(pc::Machine& machine, const TerminalInput& input) {
+    switch (input.kind) {
+      case TerminalInput::Kind::kInterrupt:  // Ctrl+C ends the run, as in any terminal program
+        if (!g_stop_signal) g_stop_signal = SIGINT;
+        machine.RequestHalt("interrupted");
         return true;
-      }
-      return false;
-    }
-    if (ch == 3) {  // Ctrl+C ends the run, as in any terminal program
-      if (!g_stop_signal) g_stop_signal = SIGINT;
-      machine.RequestHalt("interrupted");
-      return true;
-    }
-    bool alt = false;
-    if (ch == 27) {
-      // Esc followed at once by a character is how a terminal sends Alt with it.
-      wint_t next = 0;
-      int r = wget_wch(stdscr, &next);
-      bool esc_before = false;
-      if (r == OK && next == 27) {
-        // Esc Esc and a key sequence: rxvt's Alt with a function or cursor key.
-        wint_t after = 0;
-        const int r2 = NextInput(after);
-        if (r2 == OK && (after == '[' || after == 'O')) {
-          esc_before = true;
-          next = after;
-        } else if (r2 != ERR) {
-          if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
-          r = r2;
-          next = after;
-        }
-      }
-      if (r == OK && (next == '[' || next == 'O')) {
-        // A key sequence that terminfo does not list (Esc and '[' alone are Alt+[).
-        std::string seq(1, static_cast<char>(next));
-        wint_t more = 0;
-        int got = ERR;
-        while (KeySequenceLength(seq) == 0) {
-          got = NextInput(more);
-          if (got != OK || more < 0x20 || more >= 0x7F) break;
-          seq += static_cast<char>(more);
-          got = ERR;
-        }
-        // A key of its own (Enter, the next Esc, a letter outside ASCII) that cut it short.
-        const bool cut_short = got != ERR;
-        if (seq.size() > 1 || esc_before) {
-          if (KeySequenceLength(seq) != 0) {
-            if (auto key = DecodeKeySequence(seq, esc_before)) PushKey(machine, *key);
-          }
-          if (cut_short) Handle(machine, got, more);
-          return true;
-        }
-        if (cut_short) {  // Alt+[ or Alt+O, then that key
-          if (auto key = TerminalCharacterKey(static_cast<char32_t>(next), true))
-            PushKey(machine, *key);
-          Handle(machine, got, more);
-          return true;
-        }
-      }
-      if (r == OK) {
-        alt = true;
-        ch = next;
-      } else if (r == KEY_CODE_YES) {
-        if (auto esc = TerminalCharacterKey(27, false)) PushKey(machine, *esc);
-        Handle(machine, r, next);
+      case TerminalInput::Kind::kMouse:
+        return HandleMouse(machine, input.mouse);
+      case TerminalInput::Kind::kKey:
+        PushKey(machine, input.key);
         return true;
-      }
-    }
-    if (auto key = TerminalCharacterKey(static_cast<char32_t>(ch), alt)) {
-      PushKey(machine, *key);
-      return true;
     }
     return false;
   }
 
-  // The next input within a sequence (OK, KEY_CODE_YES or ERR as wget_wch gives it): its bytes
-  // come together, a short wait covers a split.
-  static int NextInput(wint_t& c) {
-    const int r = wget_wch(stdscr, &c);
-    if (r != ERR) return r;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    return poll(&p, 1, 25) > 0 ? wget_wch(stdscr, &c) : ERR;
-  }
-
-  bool HandleMouse(pc::Machine& machine) {
-    MEVENT ev;
-    if (getmouse(&ev) != OK) return false;
+  bool HandleMouse(pc::Machine& machine, const TerminalMouse& mouse) {
     pc::PointerInput* pointer = machine.pointer_input();
     if (!pointer) return false;
+    const int row = mouse.row + first_row_, col = mouse.column + first_col_;
     if (!graphics_) {
       // A release outside the picture still lets the button go.
-      const int row = ev.y + first_row_, col = ev.x + first_col_;
       if (row >= 0 && col >= 0 && row < picture_rows_ && col < picture_columns_)
         pointer->MoveToCell(row + 1, col + 1);
     } else if (picture_columns_ > 0 && picture_rows_ > 0) {
       const pc::ModeInfo& mode = machine.video().mode();
-      const int x = std::clamp(ev.x, 0, picture_columns_ - 1) * mode.width / picture_columns_;
-      const int y = std::clamp(ev.y, 0, picture_rows_ - 1) * mode.height / picture_rows_;
+      const int x = std::clamp(col, 0, picture_columns_ - 1) * mode.width / picture_columns_;
+      const int y = std::clamp(row, 0, picture_rows_ - 1) * mode.height / picture_rows_;
       // The driver counts 640 points across the 320-pixel modes.
       pointer->MoveToPixel(mode.width == 320 ? x * 2 : x, y);
     }
-    static const struct {
-      mmask_t press, release;
-      int button;
-    } kButtons[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, 0},
-                    {BUTTON3_PRESSED, BUTTON3_RELEASED, 1},
-                    {BUTTON2_PRESSED, BUTTON2_RELEASED, 2}};
-    for (const auto& b : kButtons) {
-      if (ev.bstate & b.press) buttons().Set(machine, b.button, true);
-      if (ev.bstate & b.release) buttons().Set(machine, b.button, false);
+    for (int b = 0; b < 3; ++b) {
+      const bool this_one = mouse.button == b;
+      if (mouse.action == TerminalMouse::Action::kPress && this_one) {
+        held_[b] = true;
+        buttons().Set(machine, b, true);
+      } else if (mouse.action == TerminalMouse::Action::kRelease &&
+                 (this_one || (mouse.button < 0 && held_[b]))) {
+        held_[b] = false;
+        buttons().Set(machine, b, false);
+      }
     }
     return true;
   }
@@ -381,6 +339,10 @@ class TerminalDevice : public FrontEndDevice {
   int last_columns_ = -1, last_rows_ = -1;
   std::uint64_t resizes_ = 0;
   pc::Frame image_;
+  TerminalInputDecoder decoder_;
+  std::unique_ptr<TerminalReader> reader_;
+  bool held_[3] = {};  // the mouse buttons the terminal reported down
+  void (*old_resize_)(int) = SIG_DFL;
   void (*old_crash_[5])(int) = {};
   void (*old_stop_[4])(int) = {};
 };

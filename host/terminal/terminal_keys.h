@@ -1,4 +1,4 @@
-// Keys as a terminal delivers them (through ncurses) turned into PC key words.
+// Keys as a terminal sends them turned into PC key words.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ struct TerminalKey {
 // A character from the terminal (Unicode; control characters for Ctrl combinations), with
 // Alt when it came after Esc.
 std::optional<TerminalKey> TerminalCharacterKey(char32_t c, bool alt);
-// A function key code of ncurses (KEY_F(n), KEY_UP, ...) and its terminfo name ("kUP5" for
-// Ctrl+Up), as keyname() gives it.
-std::optional<TerminalKey> TerminalFunctionKey(int code, const std::string& name);
 
 // Key sequences after Esc ("[1~", "[1;5P", "OA", "[[A", "[2^", ...) as xterm, VT220, rxvt
 // and the Linux console send them, with their modifier forms, whatever terminfo lists.

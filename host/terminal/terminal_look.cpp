@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_look.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "text/cp437.h"
@@ -51,6 +52,16 @@ CellLook LookOf(const TerminalCell& cell, int colours) {
   look.blink = cell.blink;
   look.underline = cell.underline;
   if (colours >= 16) return look;
+  // A half block of one colour is drawn as one: a bold upper half over a plain lower one (eight
+  // colours) or a lit half over a dark one (none) would stripe a uniform area.
+  if ((cell.glyph == kUpperHalf || cell.glyph == kLowerHalf) && cell.fg == cell.bg) {
+    const bool lit = colours >= 8 ? (cell.fg & 8) != 0 : Grey(cell.fg) >= 128;
+    look.glyph = lit ? kFullBlock : U' ';
+    look.bold = lit && (cell.fg & 8);
+    look.fg = colours >= 8 ? cell.fg & 7 : 7;
+    look.bg = colours >= 8 ? cell.bg & 7 : 0;
+    return look;
+  }
   if (colours >= 8) {
     // Eight colours and bold for the bright foregrounds: a bright background moves into the
     // foreground where it can (the other half of a half block, a full block for a blank).
@@ -79,6 +90,29 @@ CellLook LookOf(const TerminalCell& cell, int colours) {
 int FirstShown(int size, int room, int keep) {
   if (room <= 0 || room >= size) return 0;
   return std::clamp(keep - room + 1, 0, size - room);
+}
+
+std::string SizeNotice(int term_columns, int term_rows, int columns, int rows, int first_row,
+                       int first_col) {
+  auto size = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+  auto range = [](int first, int shown) {
+    return std::to_string(first + 1) + "-" + std::to_string(first + shown);
+  };
+  const std::string terminal = size(term_columns, term_rows), screen = size(columns, rows);
+  const std::string shown_rows = range(first_row, std::min(rows, term_rows));
+  const std::string shown_columns = range(first_col, std::min(columns, term_columns));
+  const std::string wordings[] = {
+      "terminal " + terminal + " is smaller than " + screen + ": rows " + shown_rows +
+          ", columns " + shown_columns + " shown",
+      "terminal " + terminal + ", screen " + screen + ": rows " + shown_rows + ", columns " +
+          shown_columns + " shown",
+      "rows " + shown_rows + ", columns " + shown_columns + " of " + screen + " shown",
+      "rows " + shown_rows + ", cols " + shown_columns + " shown",
+  };
+  for (const std::string& w : wordings)
+    if (static_cast<int>(w.size()) <= term_columns) return w;
+  return wordings[std::size(wordings) - 1].substr(
+      0, static_cast<std::size_t>(std::max(term_columns, 0)));
 }
 
 std::string PictureAsText(const TerminalPicture& picture, int columns, int colours) {

@@ -23,6 +23,12 @@ CellLook LookOf(const TerminalCell& cell, int colours);
 // (the cursor's row) stays in view: the top while it fits, scrolled as little as needed else.
 int FirstShown(int size, int room, int keep);
 
+// The notice of a terminal of term_columns × term_rows that shows a part of a picture of
+// columns × rows from (first_row, first_col): which rows and columns, in the longest wording
+// that fits the terminal's width.
+std::string SizeNotice(int term_columns, int term_rows, int columns, int rows, int first_row,
+                       int first_col);
+
 // The picture's rows as text lines in the terminal's colours (SGR), at most `columns` wide,
 // without the blank rows and cells that end it.
 std::string PictureAsText(const TerminalPicture& picture, int columns, int colours);

@@ -1,5 +1,6 @@
 // What the terminal shows, cell by cell: the text screen in the 16 text colours, or a picture
-// of a graphics screen drawn with half blocks (two pixels a cell), scaled to fit.
+// of a graphics screen drawn with half blocks (two pixels a cell) and the characters drawn
+// into it as characters.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct TerminalPicture {
   bool cursor_visible = false;
   int cursor_row = 0, cursor_col = 0;  // 0-based
   bool cursor_block = false;           // a tall cursor (more than half the cell)
+  // A graphics picture on the mode's character cells, one a terminal cell, rather than scaled
+  // to fit: a terminal too small for it shows a part, as of a text screen.
+  bool on_character_cells = false;
   const TerminalCell& at(int row, int col) const { return cells[row * columns + col]; }
 };
 
@@ -34,9 +38,23 @@ struct TerminalPicture {
 // show grey levels only.
 TerminalPicture TextPicture(pc::Machine& machine);
 
-// A graphics picture as half-block cells within columns × rows, at a 4:3 aspect (a terminal
-// cell is about twice as tall as wide, so each half is about square).
-TerminalPicture GraphicsPicture(const pc::Frame& image, int columns, int rows);
+// The characters that the machine's character services drew into the graphics page on display,
+// cell by cell (-1 where none), with the mode's cells and the text cursor.
+struct DrawnText {
+  int columns = 0, rows = 0;  // a last row the picture shows only in part counts
+  int cell_height = 8;
+  std::vector<int> characters;  // row by row
+  int cursor_row = 0, cursor_col = 0;
+};
+DrawnText DrawnTextOf(const pc::Machine& machine);
+
+// A graphics picture as half-block cells. Where characters drawn into it still stand as they
+// were drawn (nothing drawn over them since), it lies on the mode's character cells, those
+// cells shown as their characters in their colours; otherwise it is scaled to fit columns ×
+// rows at a 4:3 aspect (a terminal cell is about twice as tall as wide, so each half is about
+// square). Thin lines stay visible when shrunk.
+TerminalPicture GraphicsPicture(const pc::Frame& image, int columns, int rows,
+                                const DrawnText& text = {});
 
 // The text colour number (0..15) nearest to an RGB colour.
 std::uint8_t NearestTextColour(std::uint32_t rgb);

@@ -16,6 +16,7 @@ namespace host_test {
 
 namespace {
 void Put(pc::Machine& m, int row, int col, std::string_view text, std::uint8_t attr) {
+  if (!m.video().mode().text) return;  // not into the pixels of the graphics demo
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto off = static_cast<std::uint16_t>((row * 80 + col + static_cast<int>(i)) * 2);
     m.memory().Write8(0xB800, off, static_cast<std::uint8_t>(text[i]));

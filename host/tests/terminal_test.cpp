@@ -52,11 +52,13 @@ class TmuxPane {
   // `tbx` itself in the terminal front end with `arguments` (quoted for the shell).
   struct Tbx {
     std::string arguments;
+    std::string term = "xterm-256color";
+    std::string environment;  // NAME=VALUE ... for tbx
   };
   TmuxPane(int columns, int rows, const Tbx& tbx) {
-    Start(
-        columns, rows, "xterm-256color",
-        Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") + " --frontend terminal " + tbx.arguments);
+    Start(columns, rows, tbx.term,
+          tbx.environment + " " + Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
+              " --frontend terminal " + tbx.arguments);
   }
   void Start(int columns, int rows, const std::string& term, const std::string& command) {
     socket_ = "tbx-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
@@ -473,6 +475,153 @@ TEST(TerminalFrontEnd, WithoutColoursHighlightsAreReverseVideo) {
   EXPECT_TRUE(hot.reverse && hot.underline);
   EXPECT_TRUE(!lit.reverse && lit.bold);
   EXPECT_TRUE(!plain.reverse && !plain.bold && !plain.underline);
+}
+
+// Text that a program draws on a graphics screen stands in the pane as characters.
+TEST(TerminalFrontEnd, TextOnGraphicsScreensIsReadable) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{132, 43}}) {
+    TmuxPane pane(columns, rows, TmuxPane::Tbx{"--no-mouse ptable"});
+    pane.Tmux("send-keys Space");
+    ASSERT_TRUE(pane.WaitFor("Symbol")) << columns << "x" << rows << "\n" << pane.Capture();
+    pane.Tmux("send-keys -l Fe");
+    pane.Tmux("send-keys Enter");
+    EXPECT_TRUE(pane.WaitFor("Eisen")) << columns << "x" << rows << "\n" << pane.Capture();
+    EXPECT_TRUE(pane.WaitFor("Atommasse: 55.847")) << pane.Capture();
+  }
+  TmuxPane tutor(80, 25, TmuxPane::Tbx{"--no-mouse eqtutor"});
+  ASSERT_TRUE(tutor.WaitFor("Taste Dr")) << tutor.Capture();
+  tutor.Tmux("send-keys x");
+  ASSERT_TRUE(tutor.WaitFor("1) Einf")) << tutor.Capture();
+  tutor.Tmux("send-keys Enter");
+  EXPECT_TRUE(tutor.WaitFor("AUFSTELLEN von FORMELN:")) << tutor.Capture();
+}
+
+// The keypad in application mode (which tbx asks for) types the keypad's characters.
+TEST(TerminalFrontEnd, TheApplicationKeypadTypesItsCharacters) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  for (const char* term : {"xterm-256color", "rxvt-unicode"}) {
+    pc::testing::TempDir drive;
+    TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + Quote(drive.path()), term});
+    ASSERT_TRUE(pane.WaitFor("C:\\>")) << term << "\n" << pane.Capture() << pane.File("stderr");
+    pane.Tmux("send-keys -l 'echo A'");
+    pane.Tmux("send-keys -H " + Hex("\033Oq\033Or\033Os"
+                                    "B"
+                                    "\033Ok\033Om\033Oj\033Oo\033On\033Ol\033Op\033Oy\033OM"));
+    EXPECT_TRUE(pane.WaitFor("\nA123B+-*/.,09")) << term << "\n" << pane.Capture();
+  }
+}
+
+// keydrill's 34 keys, each sent as a terminal of the family sends it, all count as right.
+void TypeKeydrillKeys(const char* term, const std::vector<std::string>& keys) {
+  ASSERT_EQ(keys.size(), 34u);
+  TmuxPane pane(90, 30, TmuxPane::Tbx{"--no-mouse keydrill", term});
+  ASSERT_TRUE(pane.WaitFor("Tastatur")) << pane.Capture() << pane.File("stderr");
+  auto counter = [](std::size_t n) {
+    std::string text = " " + std::to_string(n);
+    text.resize(4, ' ');
+    return text + "\u2502";
+  };
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    pane.Tmux("send-keys -H " + Hex(keys[i]));
+    ASSERT_TRUE(pane.WaitFor("Versuche \u2502" + counter(i + 1)))
+        << term << ": key " << i + 1 << "\n"
+        << pane.Capture();
+    EXPECT_TRUE(pane.WaitFor("richtig  \u2502" + counter(i + 1)))
+        << term << ": key " << i + 1 << "\n"
+        << pane.Capture();
+  }
+  EXPECT_TRUE(pane.WaitFor("S       U       P")) << term << "\n" << pane.Capture();
+}
+
+TEST(TerminalFrontEnd, KeydrillKeysInTheFormsOfRxvtUnicode) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TypeKeydrillKeys("rxvt-unicode",
+                   {"\033",     "\033[11~",     "\033[12~", "\033[13~", "0",       "\033[15~",
+                    "f",        "\033[18~",     "8",        "\033[20~", "F",       "A",
+                    "a",        "\033[2~",      "\033[3~",  "\033[7~",  "\033[8~", "\033[5~",
+                    "\033[6~",  "\033Ok",       "\033Om",   "\033Oj",   "\033Oo",  "\033[A",
+                    "\033[B",   "\033[C",       "\033[D",   "\r",       " ",       "\x7f",
+                    "\033[11^", "\033\033[12~", "\033[34~", "\033[Z"});
+}
+
+TEST(TerminalFrontEnd, KeydrillKeysInTheFormsOfTheLinuxConsole) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  // The console has no Ctrl+F1 of its own: xterm's form, as tmux sends it.
+  TypeKeydrillKeys(
+      "linux", {"\033",     "\033[[A", "\033[[B",   "\033[[C",     "0",        "\033[[E", "f",
+                "\033[18~", "8",       "\033[20~",  "F",           "A",        "a",       "\033[2~",
+                "\033[3~",  "\033[1~", "\033[4~",   "\033[5~",     "\033[6~",  "+",       "-",
+                "*",        "/",       "\033[A",    "\033[B",      "\033[C",   "\033[D",  "\r",
+                " ",        "\x7f",    "\033[1;5P", "\033\033[[B", "\033[34~", "\033[Z"});
+}
+
+// Mouse reports in the X10 form and in urxvt's 1015 form, as well as SGR.
+TEST(TerminalFrontEnd, ClicksInX10And1015FormOpenABarTitle) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  pc::testing::TempDir home;
+  TmuxPane pane(80, 25,
+                TmuxPane::Tbx{"", "xterm-256color", "TBX_HOME=" + Quote(home.path() + "/C")});
+  // The title picture takes a key while it stands still and another while it flashes.
+  ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture() << pane.File("stderr");
+  pane.Tmux("send-keys Space Space");
+  ASSERT_TRUE(pane.WaitFor("QV   - Utilities")) << pane.Capture() << pane.File("stderr");
+  // X10: button, column and row, each plus 32; KP01 stands at columns 10 to 13 of row 2.
+  pane.Tmux("send-keys -H " + Hex("\033[M +\"") + Hex("\033[M#+\""));
+  EXPECT_TRUE(pane.WaitFor("KP01 - KESTRIN")) << pane.Capture();
+  // 1015: the same numbers in decimal; KP02 at columns 16 to 19.
+  pane.Tmux("send-keys -H " + Hex("\033[32;17;2M") + Hex("\033[35;17;2M"));
+  EXPECT_TRUE(pane.WaitFor("KP02 - pH-Wert")) << pane.Capture();
+}
+
+// With eight colours a cell whose halves have one colour is drawn as one, not as a bold half
+// over a plain one.
+TEST(TerminalFrontEnd, WithEightColoursUniformAreasAreNotStriped) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(80, 25, TmuxPane::Tbx{"--no-mouse discsimv", "xterm"});
+  ASSERT_TRUE(pane.WaitFor("Simulation")) << pane.Capture() << pane.File("stderr");
+  pane.Tmux("send-keys 2");
+  ASSERT_TRUE(pane.WaitFor("Rondellino")) << pane.Capture();
+  const auto rows = ParseCapture(pane.Capture(true));
+  int half_blocks = 0, striped = 0, full_blocks = 0;
+  for (const auto& row : rows)
+    for (const PaneCell& cell : row) {
+      const bool half = cell.text == "\u2580" || cell.text == "\u2584";
+      half_blocks += half;
+      striped += half && cell.fg == cell.bg;
+      full_blocks += cell.text == "\u2588";
+    }
+  EXPECT_GT(half_blocks, 0);
+  EXPECT_GT(full_blocks, 0) << "the vessel's light inside";
+  EXPECT_EQ(striped, 0) << pane.Capture(true);
+}
+
+// The notice of a small terminal names the rows and columns shown, fits its row and clears it.
+TEST(TerminalFrontEnd, TheSmallTerminalNoticeFitsAndNamesRowsAndColumns) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{50, 12}}) {
+    TmuxPane pane(columns, rows, TmuxPane::Tbx{"--no-mouse keydrill"});
+    ASSERT_TRUE(pane.WaitFor("rows ")) << columns << "x" << rows << "\n" << pane.Capture();
+    std::istringstream lines(pane.Capture());
+    std::string notice;
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("rows ") != std::string::npos) notice = line;
+    const std::string shown = "rows 1-" + std::to_string(rows);
+    EXPECT_NE(notice.find(" shown"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("col"), std::string::npos) << notice;
+    // Nothing of the picture after the text.
+    const std::size_t end = notice.find(" shown") + 6;
+    EXPECT_EQ(notice.find_first_not_of(' ', end), std::string::npos) << notice;
+  }
+}
+
+// Ctrl+C right after Esc still ends the run.
+TEST(TerminalFrontEnd, CtrlCAtOnceAfterEscEndsTheRun) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TmuxPane pane(90, 30);
+  ASSERT_TRUE(pane.WaitFor("TBX Gr")) << pane.Capture();
+  pane.Tmux("send-keys -H 1b 03");
+  EXPECT_TRUE(pane.WaitFor("EXIT=130")) << pane.Capture();
 }
 
 }  // namespace

@@ -205,6 +205,45 @@ TEST(GraphicsText, TeletypeWrapsAndScrollsIn640x350) {
   }
 }
 
+// The character services note which character each cell got, per page, and a scroll moves
+// the notes with the pixels.
+TEST(GraphicsText, EachCellNotesTheCharacterDrawnIntoIt) {
+  auto m = MakeMachine("ega");
+  SetMode(*m, 0x0D);  // 320x200, 16 colours, 8 pages
+  auto& g = m->graphics();
+  EXPECT_EQ(g.DrawnCharacter(0, 0, 0), -1);
+  pc::Regs r;
+  r.ax = 0x0200;
+  r.bx = 0x0000;
+  r.dx = 0x0203;  // row 2, column 3
+  m->Int(0x10, r);
+  r.ax = 0x0900 | 'F';
+  r.bx = 0x000E;
+  r.cx = 2;
+  m->Int(0x10, r);
+  r.ax = 0x0E00 | 'e';  // teletype, after the cursor (which 09 leaves where it was)
+  m->Int(0x10, r);
+  EXPECT_EQ(g.DrawnCharacter(0, 2, 3), 'e');
+  EXPECT_EQ(g.DrawnCharacter(0, 2, 4), 'F');
+  EXPECT_EQ(g.DrawnCharacter(0, 2, 5), -1);
+  EXPECT_EQ(g.DrawnCharacter(1, 2, 3), -1);  // another page
+  EXPECT_EQ(g.displayed_page(), 0);
+  // The run time's text in graphics modes draws through the same service.
+  g.WriteCharCell(24, 39, 'x', 3, 1, false);
+  EXPECT_EQ(g.DrawnCharacter(1, 24, 39), 'x');
+  EXPECT_EQ(g.DrawnCharacter(0, 24, 39), -1);
+  // Scrolling rows 1 to 3 up by one.
+  r.ax = 0x0601;
+  r.bx = 0x0000;
+  r.cx = 0x0100;
+  r.dx = 0x0327;
+  m->Int(0x10, r);
+  EXPECT_EQ(g.DrawnCharacter(0, 1, 3), 'e');
+  EXPECT_EQ(g.DrawnCharacter(0, 2, 3), -1);
+  SetMode(*m, 0x0D);
+  EXPECT_EQ(g.DrawnCharacter(0, 1, 3), -1);
+}
+
 TEST(Hercules, GraphicsThroughItsPortsOnlyOnTheHerculesCard) {
   for (const char* adapter : {"hercules", "mda"}) {
     SCOPED_TRACE(adapter);

@@ -142,6 +142,7 @@ bool GraphicsAdapter::SetGraphicsMode(const ModeInfo& info, bool keep_memory) {
       for (std::uint32_t i = 0; i < 0x10000; ++i) *m.RawPointer(kPlanarBase + i) = 0;
     }
     m.NoteVideoChange();
+    drawn_.clear();
   }
   herc_mode_ = 0x29;
   LoadModePalette(info);
@@ -152,6 +153,7 @@ void GraphicsAdapter::SetTextMode(const ModeInfo& info) {
   mode_ = info;
   layout_ = GraphicsLayout::kNone;
   ResetRegisters();
+  drawn_.clear();
   herc_mode_ = 0x29;  // the BIOS puts a Hercules card back into text
   LoadModePalette(info);
 }

@@ -88,6 +88,15 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   // pixels change, by exclusive-or.
   void WriteCharCell(int row, int col, std::uint8_t ch, int colour, int page, bool xor_mode);
 
+  // --- Characters drawn into the picture ------------------------------------------------------
+  // The character that WriteCharCell last drew into a cell of a page (the BIOS's character
+  // services and the run time's text in graphics modes draw with it), or -1. A scroll moves it
+  // with its pixels; whether the cell still shows it (nothing drawn over it since) the pixels
+  // tell.
+  int DrawnCharacter(int page, int row, int col) const;
+  // The page the display shows, or -1 when it starts where no page does.
+  int displayed_page() const;
+
   // The attribute palette and DAC as the last mode set left them.
   void RestoreModePalette();
 
@@ -105,6 +114,8 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   void ScrollGraphics(bool up, int lines, int top, int left, int bottom, int right,
                       std::uint8_t fill, int page);
   bool ReadCharCell(int row, int col, int page, std::uint8_t& ch) const;
+  // The record of a cell, growing the records to the picture's size; nullptr outside it.
+  std::int16_t* DrawnCell(int page, int row, int col);
   bool PaletteBios(Regs& r);
   void SelectCgaPalette(Regs& r);
   bool IsEgaOrVga() const;
@@ -115,6 +126,7 @@ class GraphicsAdapter : public Video::Extension, public MemoryMappedDevice {
   ModeInfo mode_;
   int cell_height_ = 8;
   std::vector<std::uint32_t> vram_;  // one word per offset, a byte per plane
+  std::vector<std::int16_t> drawn_;  // DrawnCharacter, page by page and row by row
   std::uint32_t latch_ = 0;
   std::uint32_t map_mask_bits_ = 0xFFFFFFFF;  // the sequencer map mask, a byte per plane
   std::array<std::uint8_t, 8> seq_{};

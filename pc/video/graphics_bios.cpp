@@ -152,6 +152,7 @@ void GraphicsAdapter::WriteCharCell(int row, int col, std::uint8_t ch, int colou
   const int x0 = col * 8, y0 = row * h;
   if (x0 + 8 > width() || y0 + h > height()) return;
   const auto glyph = font::Glyph(h, ch);
+  if (std::int16_t* drawn = DrawnCell(page, row, col)) *drawn = ch;
   if (layout() == GraphicsLayout::kPlanar) {
     // Byte-aligned cells: one byte per plane and row.
     const std::uint32_t base = PageBase(page);
@@ -178,6 +179,40 @@ void GraphicsAdapter::WriteCharCell(int row, int col, std::uint8_t ch, int colou
         WritePixel(x0 + x, y0 + y, on ? colour : 0, page, false);
       }
     }
+  }
+}
+
+std::int16_t* GraphicsAdapter::DrawnCell(int page, int row, int col) {
+  const int pages = PagesInMode(), rows = height() / cell_height_, cols = width() / 8;
+  if (page < 0 || page >= pages) page = 0;  // as PageBase does
+  if (row < 0 || row >= rows || col < 0 || col >= cols) return nullptr;
+  const auto size = static_cast<std::size_t>(pages * rows * cols);
+  if (drawn_.size() != size) drawn_.assign(size, -1);
+  return &drawn_[static_cast<std::size_t>((page * rows + row) * cols + col)];
+}
+
+int GraphicsAdapter::DrawnCharacter(int page, int row, int col) const {
+  const int pages = PagesInMode(), rows = height() / cell_height_, cols = width() / 8;
+  if (page < 0 || page >= pages || row < 0 || row >= rows || col < 0 || col >= cols ||
+      drawn_.size() != static_cast<std::size_t>(pages * rows * cols))
+    return -1;
+  return drawn_[static_cast<std::size_t>((page * rows + row) * cols + col)];
+}
+
+int GraphicsAdapter::displayed_page() const {
+  switch (layout()) {
+    case GraphicsLayout::kNone:
+      return -1;
+    case GraphicsLayout::kPlanar: {
+      const std::uint32_t start = display_start(),
+                          length = std::max<std::uint16_t>(mode_.regen_length, 1);
+      const auto page = static_cast<int>(start / length);
+      return start % length == 0 && page < PagesInMode() ? page : -1;
+    }
+    case GraphicsLayout::kHercules:
+      return hercules_display_page();
+    default:
+      return 0;
   }
 }
 
@@ -223,6 +258,17 @@ void GraphicsAdapter::ScrollGraphics(bool up, int lines, int top, int left, int 
     for (int y = first; y <= last; ++y) copy_row(y, y + shift <= last ? y + shift : -1);
   } else {
     for (int y = last; y >= first; --y) copy_row(y, y - shift >= first ? y - shift : -1);
+  }
+  // The characters drawn there go with their pixels.
+  for (int i = 0; i < height_rows; ++i) {
+    const int row = up ? top + i : bottom - i;
+    const int from = up ? row + lines : row - lines;
+    const bool inside = from >= top && from <= bottom;
+    for (int col = left; col <= right; ++col) {
+      std::int16_t* to = DrawnCell(page, row, col);
+      std::int16_t* source = inside ? DrawnCell(page, from, col) : nullptr;
+      if (to) *to = source ? *source : -1;
+    }
   }
 }
 

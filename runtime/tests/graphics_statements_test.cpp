@@ -5,6 +5,7 @@
 
 #include "pc/machine.h"
 #include "pc/video/font.h"
+#include "pc/video/graphics_adapter.h"
 #include "pc/video/render.h"
 #include "runtime/graphics/graphics.h"
 #include "runtime/runtime.h"
@@ -299,6 +300,24 @@ TEST(GraphicsText, CellsReplacedAndClipped) {
       ASSERT_EQ(f.g->Point(304 + x, y), (glyph[y] >> (7 - x)) & 1 ? 2 : 0) << x << "," << y;
   EXPECT_EQ(f.g->Point(303, 0), 1);
   EXPECT_EQ(f.g->Point(0, 8), 0);
+}
+
+// Text in graphics modes, from PRINT and from the graphics text statement, leaves the
+// machine a note of each cell's character (for front ends that show text as text).
+TEST(GraphicsText, TheMachineNotesTheCharactersPrinted) {
+  pc::Machine machine{pc::Settings()};
+  runtime::Runtime rt(machine, "");
+  rt.graphics.Screen(9);
+  rt.console.Locate(3, 5);
+  rt.console.Print("Eisen");
+  rt.graphics.PrintAt(22, 1, "Fe", 14);
+  const pc::GraphicsAdapter& adapter = machine.graphics();
+  std::string row3, row22;
+  for (int c = 4; c < 9; ++c) row3 += static_cast<char>(adapter.DrawnCharacter(0, 2, c));
+  for (int c = 0; c < 2; ++c) row22 += static_cast<char>(adapter.DrawnCharacter(0, 21, c));
+  EXPECT_EQ(row3, "Eisen");
+  EXPECT_EQ(row22, "Fe");
+  EXPECT_EQ(adapter.DrawnCharacter(0, 2, 9), -1);
 }
 
 TEST(GraphicsSafety, RandomStatementsStayOnTheScreen) {
