@@ -288,7 +288,9 @@ TEST(LzhArchive, DamagedHeaderCrcAndWhatFollows) {
       Bytes out;
       const std::string why = apps::lha::Unpack(c.archive, m, out);
       EXPECT_EQ(why, m.damage);
-      if (!m.damage.empty()) EXPECT_EQ(m.damage, "damaged header (CRC)");
+      if (!m.damage.empty()) {
+        EXPECT_EQ(m.damage, "damaged header (CRC)");
+      }
     }
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(listing.error, c.error);

@@ -140,7 +140,9 @@ TEST(PeriodicTableLookup, TypingKeepsToTheInputRow) {
   EXPECT_EQ(run.bells, 2);
   const Shown& fe = run.driver.shown["Name     : Eisen"];
   for (int r = 0; r < 20; ++r) {
-    if (r + 1 != 9) EXPECT_EQ(fe.table_rows[r], run.table_rows[r]) << r + 1;  // 9 blinks
+    if (r + 1 != 9) {  // 9 blinks
+      EXPECT_EQ(fe.table_rows[r], run.table_rows[r]) << r + 1;
+    }
   }
   EXPECT_EQ(fe.cell_states, (std::set<std::string>{"Fe", "  "}));
   EXPECT_EQ(fe.input_row, "Symbol : ? Fe");

@@ -291,7 +291,9 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
     EXPECT_EQ(host::KeySequenceLength(seq.substr(0, seq.size() - 1)), 0u) << c.after_esc;
     const auto key = host::DecodeKeySequence(seq);
     EXPECT_EQ(key ? std::optional<std::uint16_t>(key->word) : std::nullopt, c.word) << c.after_esc;
-    if (key) EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+    if (key) {
+      EXPECT_EQ(key->alt, c.alt) << c.after_esc;
+    }
   }
   // Esc before the sequence: rxvt's Alt.
   const Case with_esc[] = {

@@ -31,7 +31,8 @@ std::vector<Got> Keys(const std::vector<host::TerminalInput>& inputs) {
 }
 
 // `bytes` arriving together, decoded once nothing more can come.
-std::vector<Got> AtOnce(const std::string& bytes, host::TerminalInputDecoder decoder = {}) {
+std::vector<Got> AtOnce(const std::string& bytes,
+                        host::TerminalInputDecoder decoder = host::TerminalInputDecoder()) {
   decoder.Feed(bytes, kStart);
   return Keys(decoder.Take(kStart + host::TerminalInputDecoder::kAtOnce));
 }

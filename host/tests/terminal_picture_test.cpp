@@ -126,8 +126,12 @@ TEST(TerminalLook, ACellOfOneColourIsDrawnAsOneWithFewColours) {
     EXPECT_EQ(look.glyph, c.glyph) << which;
     EXPECT_EQ(look.bold, c.bold) << which;
     EXPECT_FALSE(look.reverse) << which;
-    if (c.fg >= 0) EXPECT_EQ(look.fg, c.fg) << which;
-    if (c.bg >= 0) EXPECT_EQ(look.bg, c.bg) << which;
+    if (c.fg >= 0) {
+      EXPECT_EQ(look.fg, c.fg) << which;
+    }
+    if (c.bg >= 0) {
+      EXPECT_EQ(look.bg, c.bg) << which;
+    }
   }
   // Sixteen colours show the half block as it is.
   EXPECT_EQ(host::LookOf(cell(U'\u2580', 11, 11), 16).glyph, U'\u2580');

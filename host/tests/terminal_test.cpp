@@ -379,9 +379,10 @@ TEST(TerminalFrontEnd, TheLastScreenAndARefusalStayInThePane) {
                   TmuxPane::Tbx{"--set drive.C=" + Quote(folder) + " --set 'cd=C:\\' fundquiz"});
     ASSERT_TRUE(quiz.WaitFor(c.status)) << quiz.Capture() << quiz.File("stderr");
     EXPECT_NE(quiz.Capture().find(c.shown), std::string::npos) << quiz.Capture();
-    if (!c.file)
+    if (!c.file) {
       EXPECT_NE(quiz.File("stderr").find("run-time error 53: File not found"), std::string::npos)
           << quiz.File("stderr");
+    }
   }
 }
 
