@@ -259,7 +259,7 @@ std::string PrintedText(std::string_view job) {
   };
   auto put = [&](char c) {
     if (c == ' ' && column < line.size()) {
-      ++column;  // a blank prints nothing over what stands there
+      // a blank prints nothing over what stands there
     } else if (column < line.size()) {
       line[column] = c;
     } else {

@@ -23,7 +23,9 @@ TEST(PrinterText, AJobAsTheTextOnPaper) {
       {" \b\r\nKopf\r\n", " \nKopf\n"},     // the printer test prints nothing
       {"_\bA und B\rx\r\n", "x und B\n"},   // over-printing keeps the last
       {"Titel\r  \t_\r\n", "Titel   _\n"},  // a blank prints nothing over a character
-      {"a\tb\r\n", "a       b\n"},          // tabs to every eighth column
+      {"ABC\r X\r\n", "AXC\n"},             // ... and moves on by one column
+      {"ABC\b\b X\r\n", "ABX\n"},
+      {"a\tb\r\n", "a       b\n"},  // tabs to every eighth column
       {"Gr\x94\xE1"
        "e \xC9\xCD\xBB\r\n",
        "Größe ╔═╗\n"},                                     // code page 437
