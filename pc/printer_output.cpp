@@ -258,10 +258,8 @@ std::string PrintedText(std::string_view job) {
     column = 0;
   };
   auto put = [&](char c) {
-    if (c == ' ' && column < line.size()) {
-      // a blank prints nothing over what stands there
-    } else if (column < line.size()) {
-      line[column] = c;
+    if (column < line.size()) {
+      if (c != ' ') line[column] = c;  // a blank prints nothing over what stands there
     } else {
       line.resize(column, ' ');
       line += c;
