@@ -1,10 +1,15 @@
 // The printers hand their jobs to the host: the text form of a job, where a job ends, and the
 // printer's error when a destination cannot take it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -153,6 +158,113 @@ TEST_F(PrinterJobs, AFolderGetsAFileAJob) {
   }
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"eins\n\f", "zwei\n"}));
+}
+
+// A teacher looking into the folder never finds half a printout: a job gets its name when it
+// is whole, and nothing else stays behind.
+TEST_F(PrinterJobs, AFolderShowsAJobOnlyWhenItIsWhole) {
+  const fs::path folder = dir_ / "Ausdrucke";
+  auto m = MachineWith("folder:" + folder.string());
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  };
+  Print(*m, " \bSeite 1\r\n");
+  for (const std::string& name : entries()) EXPECT_EQ(name[0], '.') << name;
+  Print(*m, "\x0c\r\n");
+  const std::vector<std::string> names = entries();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("Ausdruck_", 0), 0u) << names[0];
+  EXPECT_EQ(Read(folder / names[0]), "Seite 1\n\f");
+}
+
+// Jobs printed within one second are numbered so that their names sort in the order printed.
+TEST_F(PrinterJobs, FolderNamesSortInTheOrderOfTheJobs) {
+  std::tm when{};
+  when.tm_year = 125;
+  when.tm_mon = 2;
+  when.tm_mday = 14;
+  when.tm_hour = 10;
+  when.tm_min = 15;
+  EXPECT_EQ(pc::PrintoutFileName(0, when, 1), "Ausdruck_2025-03-14_10-15-00.txt");
+  EXPECT_EQ(pc::PrintoutFileName(1, when, 1), "Ausdruck_LPT2_2025-03-14_10-15-00.txt");
+  std::vector<std::string> names;
+  for (int k = 1; k <= 120; ++k) names.push_back(pc::PrintoutFileName(0, when, k));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+
+  const fs::path folder = dir_ / "Ausdrucke";
+  auto m = MachineWith("folder:" + folder.string());
+  std::vector<std::string> printed;
+  for (int i = 1; i <= 12; ++i) {
+    printed.push_back("Blatt " + std::to_string(i) + "\n\f");
+    Print(*m, "Blatt " + std::to_string(i) + "\r\n\x0c\r\n");
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> texts;
+  for (const fs::path& f : files) texts.push_back(Read(f));
+  EXPECT_EQ(texts, printed);
+}
+
+// Two runs printing into one file: a job that fails is cut back to where it began, and the
+// other run's job stays, whichever ends first.
+TEST_F(PrinterJobs, AFileSharedByTwoRunsKeepsTheGoodJobs) {
+  const fs::path file = dir_ / "gemeinsam.txt";
+  for (const std::string kind : {"text:", "raw:"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(file);
+    pc::PrinterDestination destination;
+    ASSERT_EQ(pc::ParsePrinterOutput(kind + file.string(), destination), std::nullopt);
+    auto failing = pc::PrinterOutput::Make(destination, 0);
+    auto good = pc::PrinterOutput::Make(destination, 0);
+    // The failing run's job is larger than this process may make a file.
+    const std::string large = std::string(20000, 'x') + "\r\n";
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{8192, saved.rlim_max};
+    auto* const saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Both begin while the file is new; a third run has opened it to write its job.
+    EXPECT_EQ(failing->Begin(), "");
+    EXPECT_EQ(good->Begin(), "");
+    const int other = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_GE(other, 0);
+    EXPECT_NE(failing->End(large), "");
+    EXPECT_EQ(good->End("Gut 1\r\n"), "");
+    EXPECT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_EQ(::write(other, "Gut 2\n", 6), 6);
+    ::close(other);
+    EXPECT_EQ(failing->Begin(), "");
+    EXPECT_NE(failing->End(large), "");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+    EXPECT_EQ(Read(file), kind == "raw:" ? "Gut 1\r\nGut 2\n" : "Gut 1\nGut 2\n");
+  }
+}
+
+// A job is written only while no other run writes the file: one that cannot get the file in
+// time fails as a whole rather than mixing its lines into the other's.
+TEST_F(PrinterJobs, AJobWaitsForAnotherRunWritingTheFile) {
+  const fs::path file = dir_ / "gemeinsam.txt";
+  std::ofstream(file) << "Eins\n";
+  const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  pc::PrinterDestination destination;
+  ASSERT_EQ(pc::ParsePrinterOutput("text:" + file.string(), destination), std::nullopt);
+  destination.lock_seconds = 0;
+  auto output = pc::PrinterOutput::Make(destination, 0);
+  EXPECT_EQ(output->Begin(), "");
+  const std::string err = output->End("Zwei\r\n");
+  EXPECT_NE(err.find("in use"), std::string::npos) << err;
+  EXPECT_EQ(Read(file), "Eins\n");
+  ::flock(other, LOCK_UN);
+  ::close(other);
+  EXPECT_EQ(output->Begin(), "");
+  EXPECT_EQ(output->End("Zwei\r\n"), "");
+  EXPECT_EQ(Read(file), "Eins\nZwei\n");
 }
 
 TEST_F(PrinterJobs, ACommandGetsEachJobOnItsInput) {
