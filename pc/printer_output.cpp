@@ -1,11 +1,8 @@
 #include "pc/printer_output.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "pc/print_command.h"
 #include "text/cp437.h"
-
-extern char** environ;
 
 namespace pc {
 
@@ -176,98 +172,6 @@ class FolderOfPrintouts : public PrinterOutput {
 
   std::string folder_;
   int port_;
-};
-
-// Each job is handed to `/bin/sh -c COMMAND` on its standard input. The command line is the
-// user's own setting; what a program printed reaches the command only as that input.
-class CommandOutput : public PrinterOutput {
- public:
-  CommandOutput(std::string command, int seconds)
-      : command_(std::move(command)), seconds_(seconds) {}
-
-  std::string Begin() override { return ""; }
-
-  std::string End(const std::string& job) override {
-    if (!HasInk(job)) return "";
-    std::FILE* input = std::tmpfile();
-    std::FILE* output = std::tmpfile();
-    std::string err = input && output ? Run(PrintedText(job), fileno(input), fileno(output))
-                                      : "cannot make a temporary file: " + SystemError();
-    if (input) std::fclose(input);
-    if (output) std::fclose(output);
-    return err;
-  }
-
- private:
-  std::string Run(const std::string& text, int input, int output) {
-    if (std::string err = WriteAll(input, text); !err.empty())
-      return "cannot hold the job for the command: " + err;
-    ::lseek(input, 0, SEEK_SET);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, input, 0);
-    posix_spawn_file_actions_adddup2(&files, output, 1);
-    posix_spawn_file_actions_adddup2(&files, output, 2);
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);
-    posix_spawnattr_t attrs;
-    posix_spawnattr_init(&attrs);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attrs, &none);
-    posix_spawnattr_setsigdefault(&attrs, &all);
-    // A group of its own, so that a command that does not end can be ended with all it started.
-    posix_spawnattr_setpgroup(&attrs, 0);
-    posix_spawnattr_setflags(
-        &attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    char sh[] = "/bin/sh", dash_c[] = "-c";
-    std::string line = command_;
-    char* argv[] = {sh, dash_c, line.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, sh, &files, &attrs, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attrs);
-    if (spawned != 0) return "cannot start " + command_ + ": " + std::strerror(spawned);
-    int status = 0;
-    if (std::string err = WaitUpTo(pid, status); !err.empty()) return err;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                        : "signal " + std::to_string(WTERMSIG(status));
-    if (std::string said = LastLine(output); !said.empty()) why += ": " + said;
-    return "the command " + command_ + " failed (" + why + ")";
-  }
-
-  // Waits for the command to end within its time, its status in `status`; "" or why not (a
-  // command past its time is ended with everything it started).
-  std::string WaitUpTo(pid_t pid, int& status) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
-    for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) return "";
-      if (done < 0 && errno != EINTR) return "cannot wait for " + command_ + ": " + SystemError();
-      if (std::chrono::steady_clock::now() >= until) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return "the command " + command_ + " did not end within " + std::to_string(seconds_) + " s";
-  }
-
-  // The last line the command wrote, for the message.
-  static std::string LastLine(int fd) {
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size <= 0) return "";
-    const off_t from = size > 512 ? size - 512 : 0;
-    std::string tail(static_cast<std::size_t>(size - from), '\0');
-    if (::pread(fd, tail.data(), tail.size(), from) <= 0) return "";
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-    const auto start = tail.find_last_of('\n');
-    return start == std::string::npos ? tail : tail.substr(start + 1);
-  }
-
-  std::string command_;
-  int seconds_;
 };
 
 }  // namespace

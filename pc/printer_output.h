@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pc {
 
@@ -43,6 +44,17 @@ class PrinterOutput {
   virtual std::string Begin() = 0;
   // Delivers the job; "" or why it could not, in which case nothing of it stays behind.
   virtual std::string End(const std::string& job) = 0;
+
+  // Whether End may hand a job on and return before it is delivered (where a person uses the
+  // machine, which goes on meanwhile); why such jobs failed comes from TakeFailures.
+  virtual void SetBackground(bool) {}
+  // Why jobs handed on since the last call failed.
+  virtual std::vector<std::string> TakeFailures() { return {}; }
+  // The run ends: waits up to `seconds` for the jobs handed on and ends the rest; returns why
+  // each job that was not delivered failed.
+  virtual std::vector<std::string> Finish(double) { return {}; }
+  // How long a job handed on may still take when the run ends.
+  static constexpr double kFinishSeconds = 2.0;
 };
 
 }  // namespace pc

@@ -68,6 +68,26 @@ TEST(PrinterText, DestinationSettings) {
   EXPECT_FALSE(s.Set("printer2.output", "text:out.txt"));
 }
 
+// Whether a process whose command line holds `text` is running (its arguments joined by blanks).
+bool ProcessRunning(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A process killed a moment ago may still be on its way out.
+bool ProcessEnds(const std::string& text) {
+  for (int i = 0; i < 500; ++i) {
+    if (!ProcessRunning(text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class PrinterJobs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -335,26 +355,6 @@ TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
 
 }  // namespace
 
-// Whether a process whose command line holds `text` is running (its arguments joined by blanks).
-bool ProcessRunning(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// A process killed a moment ago may still be on its way out.
-bool ProcessEnds(const std::string& text) {
-  for (int i = 0; i < 500; ++i) {
-    if (!ProcessRunning(text)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // A command that never ends fails the job after its time, with what it started, rather than
 // holding the machine.
 TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
@@ -366,5 +366,46 @@ TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
   auto output = pc::PrinterOutput::Make(destination, 0);
   const std::string err = output->End("Seite 1\r\n\x0c\r\n");
   EXPECT_NE(err.find("did not end within 1 s"), std::string::npos) << err;
+  EXPECT_TRUE(ProcessEnds(pause)) << "what the command started was left running";
+}
+
+// Where a person uses the machine, a command gets its job in the background: the machine goes
+// on at once, and a failure reaches the program at its next access to the printer.
+TEST_F(PrinterJobs, ACommandInTheBackgroundLetsTheMachineGoOn) {
+  auto m = MachineWith("command:cat >/dev/null; echo kein Papier; exit 3");
+  m->printers().SetBackgroundDelivery(true);
+  EXPECT_EQ(Print(*m, "Seite 1\r\n\x0c\r\n"), 0x90);
+  std::vector<std::string> notices;
+  for (int i = 0; i < 1000 && notices.empty(); ++i) {
+    m->WaitTicks(1);
+    notices = m->printers().TakeNotices();
+    if (notices.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("LPT1: the command "), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find("(exit status 3: kein Papier)"), std::string::npos) << notices[0];
+  EXPECT_NE(m->log().Text().find("printer LPT1 error: the command"), std::string::npos);
+  // The next byte is refused with the error; the one after it begins the next job.
+  EXPECT_EQ(Print(*m, " "), 0x18);
+  EXPECT_EQ(Print(*m, " "), 0x90);
+  m->Flush();
+  EXPECT_EQ(m->printers().lost_jobs().size(), 1u);
+  EXPECT_TRUE(m->printers().TakeNotices().empty());
+}
+
+// A command that does not end: the machine goes on, and when it stops the job is waited for
+// only briefly, then ended with all the command started, and named.
+TEST_F(PrinterJobs, ACommandStillPrintingWhenTheRunEndsIsEndedAndNamed) {
+  const std::string pause = "sleep 30.1" + std::to_string(::getpid());
+  auto m = MachineWith("command:cat >/dev/null; " + pause + " & " + pause);
+  m->printers().SetBackgroundDelivery(true);
+  EXPECT_EQ(Print(*m, "Seite 1\r\n\x0c\r\n"), 0x90);
+  EXPECT_EQ(Print(*m, "Seite 2\r\n\x0c\r\n"), 0x90);
+  EXPECT_EQ(StatusOf(*m), 0x90);
+  m->Flush();
+  const auto& lost = m->printers().lost_jobs();
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_NE(lost[0].find("had not finished when the run ended"), std::string::npos) << lost[0];
+  EXPECT_NE(lost[1].find("never got the job"), std::string::npos) << lost[1];
   EXPECT_TRUE(ProcessEnds(pause)) << "what the command started was left running";
 }
