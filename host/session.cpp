@@ -368,8 +368,10 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
       if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
       break;
     }
-    // A person at the window or the terminal finds printer 1's jobs in a folder of files.
+    // A person at the window or the terminal finds printer 1's jobs in a folder of files, and
+    // a print command does not hold the machine while it works.
     auto run_printing = [&] {
+      machine->printers().SetBackgroundDelivery(true);
       if (settings.Get("printer1.output").empty())
         machine->printers().SetOutput(
             0, {pc::PrinterDestination::Kind::kFolder, UserPrintoutFolder()});
