@@ -77,7 +77,9 @@ std::vector<std::string> CommandOutput::TakeFailures() {
   if (!failed_.load()) return {};
   std::lock_guard lock(mutex_);
   failed_ = false;
-  return std::move(failures_);
+  std::vector<std::string> taken;
+  taken.swap(failures_);
+  return taken;
 }
 
 std::vector<std::string> CommandOutput::Finish(double seconds) {

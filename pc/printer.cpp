@@ -57,7 +57,9 @@ void Printers::SetBackgroundDelivery(bool on) {
 
 std::vector<std::string> Printers::TakeNotices() {
   CollectFailures();
-  return std::move(notices_);
+  std::vector<std::string> taken;
+  taken.swap(notices_);
+  return taken;
 }
 
 void Printers::Lost(int port, const std::string& why) {
@@ -216,9 +218,9 @@ void Printers::Bios(Regs& r) {
     case 0x00:
       if (p.failure_unseen) {
         p.failure_unseen = false;  // the printer takes no byte while it shows the error
-      } else if (ports_[port].state == PrinterState::kReady) {
+      } else if (p.state == PrinterState::kReady) {
         Take(port, r.al());
-      } else if (ports_[port].state == PrinterState::kTimeout) {
+      } else if (p.state == PrinterState::kTimeout) {
         machine_.WaitTicks(18);  // the BIOS gives up after its time-out loop
       }
       r.set_ah(Status(port));

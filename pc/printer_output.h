@@ -52,7 +52,7 @@ class PrinterOutput {
   virtual std::vector<std::string> TakeFailures() { return {}; }
   // The run ends: waits up to `seconds` for the jobs handed on and ends the rest; returns why
   // each job that was not delivered failed.
-  virtual std::vector<std::string> Finish(double) { return {}; }
+  virtual std::vector<std::string> Finish(double /*seconds*/) { return {}; }
   // How long a job handed on may still take when the run ends.
   static constexpr double kFinishSeconds = 2.0;
 };
