@@ -152,7 +152,8 @@ printers: each of the three printers hands its jobs to the host as its setting p
   feed, with the program, or after 10 seconds without a byte. Unset, printer 1 writes into the
   folder Ausdrucke beside drive C (~/.local/share/tbx/Ausdrucke) in the window and the
   terminal; a headless run only logs. A destination that cannot take a job makes the printer
-  report an error to the program.
+  report an error to the program. In the window and the terminal the program goes on while a
+  command prints; a job it loses is named in the title or on the bottom row and at the end.
 
 exit status: 0 the run ended, 2 wrong command line or setting or an output file that cannot be
 written, 3 a program ended on a run-time error, 4 tbx met an error it did not expect (one line
