@@ -152,7 +152,8 @@ printers: each of the three printers hands its jobs to the host as its setting p
   feed, with the program, or after 10 seconds without a byte. Unset, printer 1 writes into the
   folder Ausdrucke beside drive C (~/.local/share/tbx/Ausdrucke) in the window and the
   terminal; a headless run only logs. A destination that cannot take a job makes the printer
-  report an error to the program.
+  report an error to the program. In the window and the terminal the program goes on while a
+  command prints; a job it loses is named in the title or on the bottom row and at the end.
 
 exit status: 0 the run ended, 2 wrong command line or setting, an output file that cannot be
 written or a PROGRAM too big for the free memory, 3 a program ended on a run-time error, 4 tbx
@@ -395,8 +396,10 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
       if (!headless.error().empty() && result.error.empty()) result.error = headless.error();
       break;
     }
-    // A person at the window or the terminal finds printer 1's jobs in a folder of files.
+    // A person at the window or the terminal finds printer 1's jobs in a folder of files, and
+    // a print command does not hold the machine while it works.
     auto run_printing = [&] {
+      machine->printers().SetBackgroundDelivery(true);
       if (settings.Get("printer1.output").empty())
         machine->printers().SetOutput(
             0, {pc::PrinterDestination::Kind::kFolder, UserPrintoutFolder()});

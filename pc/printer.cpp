@@ -41,9 +41,42 @@ Printers::Printers(Machine& machine) : machine_(machine) {
   }
 }
 
+// A job still with a command is waited for only briefly (see PrinterOutput::Finish).
 Printers::~Printers() {
   for (auto& port : ports_) {
     if (port.job_open && port.output) port.output->End(port.job);
+  }
+}
+
+void Printers::SetBackgroundDelivery(bool on) {
+  background_ = on;
+  for (auto& port : ports_) {
+    if (port.output) port.output->SetBackground(on);
+  }
+}
+
+std::vector<std::string> Printers::TakeNotices() {
+  CollectFailures();
+  std::vector<std::string> taken;
+  taken.swap(notices_);
+  return taken;
+}
+
+void Printers::Lost(int port, const std::string& why) {
+  lost_jobs_.push_back(PortName(port) + ": " + why);
+}
+
+// Failures of jobs handed on in the background: the program was told the job was taken.
+void Printers::CollectFailures() {
+  if (!background_) return;
+  for (int i = 0; i < 3; ++i) {
+    if (!ports_[i].output) continue;
+    for (const std::string& why : ports_[i].output->TakeFailures()) {
+      Fail(i, why);
+      ports_[i].failure_unseen = true;
+      Lost(i, why);
+      notices_.push_back("a print job was lost: " + lost_jobs_.back());
+    }
   }
 }
 
@@ -55,8 +88,14 @@ void Printers::SetState(int port, PrinterState state) {
 void Printers::SetOutput(int port, const PrinterDestination& destination) {
   port %= 3;
   EndJob(port, false);
+  if (ports_[port].output) {
+    for (const std::string& why : ports_[port].output->Finish(PrinterOutput::kFinishSeconds))
+      Lost(port, why);
+  }
   ports_[port].output = PrinterOutput::Make(destination, port);
+  if (ports_[port].output) ports_[port].output->SetBackground(background_);
   ports_[port].failed = false;
+  ports_[port].failure_unseen = false;
 }
 
 std::uint8_t Printers::Status(int port) const {
@@ -101,7 +140,7 @@ bool Printers::EndJob(int port, bool program_told) {
   p.job.clear();
   if (err.empty()) return true;
   Fail(port, err);
-  if (!program_told) lost_jobs_.push_back(PortName(port) + ": " + err);
+  if (!program_told) Lost(port, err);
   return false;
 }
 
@@ -140,6 +179,7 @@ void Printers::LogLine(int port) {
 }
 
 void Printers::CheckPause() {
+  CollectFailures();
   const double now = machine_.TicksNow();
   for (int i = 0; i < 3; ++i) {
     const Port& p = ports_[i];
@@ -157,6 +197,13 @@ void Printers::Flush() {
     if (!ports_[i].line.empty()) LogLine(i);
   }
   EndJobs();
+  for (int i = 0; i < 3; ++i) {
+    if (!ports_[i].output) continue;
+    for (const std::string& why : ports_[i].output->Finish(PrinterOutput::kFinishSeconds)) {
+      machine_.Log("printer", PortName(i) + " error: " + why);
+      Lost(i, why);
+    }
+  }
 }
 
 void Printers::Bios(Regs& r) {
@@ -165,20 +212,26 @@ void Printers::Bios(Regs& r) {
     r.set_ah(0x00);
     return;
   }
+  CollectFailures();
+  Port& p = ports_[port];
   switch (r.ah()) {
     case 0x00:
-      if (ports_[port].state == PrinterState::kReady) {
+      if (p.failure_unseen) {
+        p.failure_unseen = false;  // the printer takes no byte while it shows the error
+      } else if (p.state == PrinterState::kReady) {
         Take(port, r.al());
-      } else if (ports_[port].state == PrinterState::kTimeout) {
+      } else if (p.state == PrinterState::kTimeout) {
         machine_.WaitTicks(18);  // the BIOS gives up after its time-out loop
       }
       r.set_ah(Status(port));
       return;
     case 0x01:
-      ports_[port].failed = false;  // initialising the printer clears its error
+      p.failed = false;  // initialising the printer clears its error
+      p.failure_unseen = false;
       r.set_ah(Status(port));
       return;
     case 0x02:
+      if (p.state == PrinterState::kReady) p.failure_unseen = false;
       r.set_ah(Status(port));
       return;
     default:

@@ -40,9 +40,19 @@ class Printers {
   void Bios(Regs& r);  // INT 17h
   void CheckPause();   // ends jobs that have waited long enough for another byte
   void EndJobs();      // the program has ended
-  void Flush();        // the machine stops: logs a line still being printed, ends every job
+  // The machine stops: logs a line still being printed, ends every job and waits a little for
+  // those still with a command.
+  void Flush();
   // Jobs that could not be delivered when no program was there to be told.
   const std::vector<std::string>& lost_jobs() const { return lost_jobs_; }
+
+  // Where a person uses the machine, a job for a command is handed to it in the background and
+  // the machine goes on. Such a job that fails makes its printer report an error at the next
+  // access, is logged and counts as lost; otherwise the machine waits for each command, so that
+  // a run gives the same log every time.
+  void SetBackgroundDelivery(bool on);
+  // Jobs delivered in the background that failed since the last call, for the front end.
+  std::vector<std::string> TakeNotices();
 
  private:
   struct Port {
@@ -54,7 +64,8 @@ class Printers {
     bool job_open = false;
     bool form_fed = false;  // the job is complete but for the line end after its form feed
     double last_byte_ticks = 0;
-    bool failed = false;  // the destination refused the last job
+    bool failed = false;          // the destination refused the last job
+    bool failure_unseen = false;  // a job failed in the background; the next access is told
   };
 
   void Take(int port, std::uint8_t byte);
@@ -63,10 +74,14 @@ class Printers {
   bool BeginJob(int port);
   bool EndJob(int port, bool program_told);
   void Fail(int port, const std::string& why);
+  void CollectFailures();
+  void Lost(int port, const std::string& why);
 
   Machine& machine_;
   std::array<Port, 3> ports_;
   std::vector<std::string> lost_jobs_;
+  bool background_ = false;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace pc

@@ -1,12 +1,11 @@
 #include "pc/printer_output.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,9 +14,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "pc/print_command.h"
 #include "text/cp437.h"
-
-extern char** environ;
 
 namespace pc {
 
@@ -40,171 +38,140 @@ std::string WriteAll(int fd, std::string_view data) {
   return "";
 }
 
-// A job's file: appended to, or made afresh for the job. What a job could not finish writing
-// is cut off again, and a file the job made is removed when nothing stays in it.
-class FileOutput : public PrinterOutput {
+// Data on its way to the disk: a write error the system holds back shows here.
+std::string Sync(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  return ::fdatasync(fd) == 0 ? "" : SystemError();
+}
+
+// The folder a file of `path` lies in.
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// A file that jobs are appended to. Other runs may print into the same file: each job is
+// written under a lock on the open file, and a job that cannot be written whole is cut back to
+// where it began. The file is made by the first job that has something in it and is never
+// removed, as another run may be writing it.
+class AppendedFile : public PrinterOutput {
  public:
-  enum class Place { kAppend, kNewInFolder };
-  FileOutput(std::string target, Place place, bool text, int port)
-      : target_(std::move(target)), place_(place), text_(text), port_(port) {}
-  ~FileOutput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  AppendedFile(std::string path, bool text, double lock_seconds)
+      : path_(std::move(path)), text_(text), lock_seconds_(lock_seconds) {}
 
   std::string Begin() override {
-    if (fd_ >= 0) return "";
-    if (place_ == Place::kAppend) {
-      struct stat st;
-      created_ = ::stat(target_.c_str(), &st) != 0;
-      path_ = target_;
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-      if (fd_ < 0) return "cannot write " + path_ + ": " + SystemError();
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
       return "";
     }
-    std::error_code ec;
-    std::filesystem::create_directories(target_, ec);
-    if (ec) return "cannot make the folder " + target_ + ": " + ec.message();
-    created_ = true;
-    for (int k = 1; k < 1000; ++k) {
-      path_ = (std::filesystem::path(target_) / FileName(k)).string();
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return "";
-      if (errno != EEXIST) return "cannot write " + path_ + ": " + SystemError();
-    }
-    return "cannot find a free name in " + target_;
+    if (errno == ENOENT && ::access(FolderOf(path_).c_str(), W_OK | X_OK) == 0) return "";
+    return "cannot write " + path_ + ": " + SystemError();
   }
 
   std::string End(const std::string& job) override {
-    if (fd_ < 0) return "";
     const std::string data = !text_ ? job : HasInk(job) ? PrintedText(job) : "";
-    const off_t start = ::lseek(fd_, 0, SEEK_END);
-    std::string err = WriteAll(fd_, data);
-    if (!err.empty() && start >= 0) (void)::ftruncate(fd_, start);
-    if (::close(fd_) != 0 && err.empty()) {
-      err = SystemError();
-      if (start >= 0) (void)::truncate(path_.c_str(), start);
+    if (data.empty()) return "";
+    const int fd = ::open(path_.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return "cannot write " + path_ + ": " + SystemError();
+    std::string err = Lock(fd);
+    if (err.empty()) {
+      struct stat st;
+      const off_t start = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+      err = WriteAll(fd, data);
+      if (err.empty()) err = Sync(fd);
+      if (!err.empty() && start >= 0) (void)::ftruncate(fd, start);
+      err = err.empty() ? "" : "cannot write " + path_ + ": " + err;
     }
-    fd_ = -1;
-    struct stat st;
-    if (created_ && ::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-      ::unlink(path_.c_str());
-    return err.empty() ? "" : "cannot write " + path_ + ": " + err;
-  }
-
- private:
-  // Named by the host's date and time, so that the newest printout comes last.
-  std::string FileName(int k) const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    std::string name = "Ausdruck_";
-    if (port_ > 0) name += "LPT" + std::to_string(port_ + 1) + "_";
-    name += stamp;
-    if (k > 1) name += "_" + std::to_string(k);
-    return name + ".txt";
-  }
-
-  std::string target_;
-  Place place_;
-  bool text_;
-  int port_;
-  std::string path_;
-  int fd_ = -1;
-  bool created_ = false;
-};
-
-// Each job is handed to `/bin/sh -c COMMAND` on its standard input. The command line is the
-// user's own setting; what a program printed reaches the command only as that input.
-class CommandOutput : public PrinterOutput {
- public:
-  CommandOutput(std::string command, int seconds)
-      : command_(std::move(command)), seconds_(seconds) {}
-
-  std::string Begin() override { return ""; }
-
-  std::string End(const std::string& job) override {
-    if (!HasInk(job)) return "";
-    std::FILE* input = std::tmpfile();
-    std::FILE* output = std::tmpfile();
-    std::string err = input && output ? Run(PrintedText(job), fileno(input), fileno(output))
-                                      : "cannot make a temporary file: " + SystemError();
-    if (input) std::fclose(input);
-    if (output) std::fclose(output);
+    ::close(fd);  // lets go of the lock
     return err;
   }
 
  private:
-  std::string Run(const std::string& text, int input, int output) {
-    if (std::string err = WriteAll(input, text); !err.empty())
-      return "cannot hold the job for the command: " + err;
-    ::lseek(input, 0, SEEK_SET);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, input, 0);
-    posix_spawn_file_actions_adddup2(&files, output, 1);
-    posix_spawn_file_actions_adddup2(&files, output, 2);
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);
-    posix_spawnattr_t attrs;
-    posix_spawnattr_init(&attrs);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attrs, &none);
-    posix_spawnattr_setsigdefault(&attrs, &all);
-    // A group of its own, so that a command that does not end can be ended with all it started.
-    posix_spawnattr_setpgroup(&attrs, 0);
-    posix_spawnattr_setflags(
-        &attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    char sh[] = "/bin/sh", dash_c[] = "-c";
-    std::string line = command_;
-    char* argv[] = {sh, dash_c, line.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, sh, &files, &attrs, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attrs);
-    if (spawned != 0) return "cannot start " + command_ + ": " + std::strerror(spawned);
-    int status = 0;
-    if (std::string err = WaitUpTo(pid, status); !err.empty()) return err;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
-    std::string why = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                        : "signal " + std::to_string(WTERMSIG(status));
-    if (std::string said = LastLine(output); !said.empty()) why += ": " + said;
-    return "the command " + command_ + " failed (" + why + ")";
-  }
-
-  // Waits for the command to end within its time, its status in `status`; "" or why not (a
-  // command past its time is ended with everything it started).
-  std::string WaitUpTo(pid_t pid, int& status) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+  // Another run holds the file only while it writes a job.
+  std::string Lock(int fd) const {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(std::max(lock_seconds_, 0.0));
     for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) return "";
-      if (done < 0 && errno != EINTR) return "cannot wait for " + command_ + ": " + SystemError();
-      if (std::chrono::steady_clock::now() >= until) break;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return "";
+      if (errno != EWOULDBLOCK && errno != EINTR)
+        return "cannot lock " + path_ + ": " + SystemError();
+      if (std::chrono::steady_clock::now() >= until)
+        return "cannot write " + path_ + ": it is in use by another program";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(-pid, SIGKILL);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  std::string path_;
+  bool text_;
+  double lock_seconds_;
+};
+
+// A text file a job in a folder, named by the host's date and time so that the newest comes
+// last. The job is written under a hidden name and named only when it is whole.
+class FolderOfPrintouts : public PrinterOutput {
+ public:
+  FolderOfPrintouts(std::string folder, int port) : folder_(std::move(folder)), port_(port) {}
+
+  std::string Begin() override {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return "cannot make the folder " + folder_ + ": " + ec.message();
+    if (::access(folder_.c_str(), W_OK | X_OK) != 0)
+      return "cannot write into " + folder_ + ": " + SystemError();
+    return "";
+  }
+
+  std::string End(const std::string& job) override {
+    if (!HasInk(job)) return "";
+    if (std::string err = Begin(); !err.empty()) return err;
+    std::string hidden = (std::filesystem::path(folder_) / ".Ausdruck-XXXXXX").string();
+    const int fd = ::mkostemp(hidden.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot write into " + folder_ + ": " + SystemError();
+    std::string err = WriteAll(fd, PrintedText(job));
+    if (err.empty()) err = Sync(fd);
+    if (::close(fd) != 0 && err.empty()) err = SystemError();
+    if (err.empty()) err = GiveName(hidden);
+    if (!err.empty()) {
+      ::unlink(hidden.c_str());  // a name of its own, made for this job
+      return "cannot write into " + folder_ + ": " + err;
     }
-    return "the command " + command_ + " did not end within " + std::to_string(seconds_) + " s";
+    return "";
   }
 
-  // The last line the command wrote, for the message.
-  static std::string LastLine(int fd) {
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size <= 0) return "";
-    const off_t from = size > 512 ? size - 512 : 0;
-    std::string tail(static_cast<std::size_t>(size - from), '\0');
-    if (::pread(fd, tail.data(), tail.size(), from) <= 0) return "";
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-    const auto start = tail.find_last_of('\n');
-    return start == std::string::npos ? tail : tail.substr(start + 1);
+ private:
+  // The first free name of the second the job ended in; "" or why not.
+  std::string GiveName(const std::string& hidden) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    for (int k = 1; k < 1000; ++k) {
+      const std::string name =
+          (std::filesystem::path(folder_) / PrintoutFileName(port_, local, k)).string();
+      if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return "";
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL && errno != ENOSYS) return SystemError();
+      // A file system that cannot rename without replacing: the name is taken first with a
+      // file of this job's own, which the job then replaces.
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return SystemError();
+      }
+      ::close(fd);
+      if (::rename(hidden.c_str(), name.c_str()) == 0) return "";
+      const std::string err = SystemError();
+      ::unlink(name.c_str());
+      return err;
+    }
+    return "no free name is left for this second";
   }
 
-  std::string command_;
-  int seconds_;
+  std::string folder_;
+  int port_;
 };
 
 }  // namespace
@@ -239,6 +206,21 @@ std::optional<std::string> ParsePrinterOutput(const std::string& text,
   return std::nullopt;
 }
 
+std::string PrintoutFileName(int port, const std::tm& local, int k) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  std::string name = "Ausdruck_";
+  if (port > 0) name += "LPT" + std::to_string(port + 1) + "_";
+  name += stamp;
+  // Numbered with three digits, so that the names of one second sort in their order.
+  if (k > 1) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d", k);
+    name += number;
+  }
+  return name + ".txt";
+}
+
 bool HasInk(std::string_view job) {
   for (char c : job) {
     const auto b = static_cast<unsigned char>(c);
@@ -258,10 +240,8 @@ std::string PrintedText(std::string_view job) {
     column = 0;
   };
   auto put = [&](char c) {
-    if (c == ' ' && column < line.size()) {
-      ++column;  // a blank prints nothing over what stands there
-    } else if (column < line.size()) {
-      line[column] = c;
+    if (column < line.size()) {
+      if (c != ' ') line[column] = c;  // a blank prints nothing over what stands there
     } else {
       line.resize(column, ' ');
       line += c;
@@ -303,16 +283,15 @@ std::string PrintedText(std::string_view job) {
 std::unique_ptr<PrinterOutput> PrinterOutput::Make(const PrinterDestination& destination,
                                                    int port) {
   using Kind = PrinterDestination::Kind;
-  using Place = FileOutput::Place;
   switch (destination.kind) {
     case Kind::kNone:
       return nullptr;
     case Kind::kText:
-      return std::make_unique<FileOutput>(destination.target, Place::kAppend, true, port);
+      return std::make_unique<AppendedFile>(destination.target, true, destination.lock_seconds);
     case Kind::kRaw:
-      return std::make_unique<FileOutput>(destination.target, Place::kAppend, false, port);
+      return std::make_unique<AppendedFile>(destination.target, false, destination.lock_seconds);
     case Kind::kFolder:
-      return std::make_unique<FileOutput>(destination.target, Place::kNewInFolder, true, port);
+      return std::make_unique<FolderOfPrintouts>(destination.target, port);
     case Kind::kCommand:
       return std::make_unique<CommandOutput>(destination.target, destination.command_seconds);
   }

@@ -12,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using inhalt_test::kChapter1;
 using inhalt_test::Menu;
+using inhalt_test::PackageOptions;
 using inhalt_test::PackageRun;
 using inhalt_test::RunPackage;
 using inhalt_test::Shows;
@@ -93,6 +94,42 @@ TEST_F(InhaltPrintout, PagesReachAFileAsTheLogShowsThem) {
     EXPECT_EQ(head.size(), 8u + 66);
   }
   EXPECT_EQ(text.find("- 2d -"), std::string::npos);
+}
+
+// Records that print over themselves with a carriage return or backspaces: a text file holds
+// what a printer puts on paper, the last character printed at each place.
+TEST_F(InhaltPrintout, OverPrintedRecordsShowTheLastCharacterAtEachPlace) {
+  const fs::path file = dir_ / "Handbuch.txt";
+  auto record = [](std::string text) {
+    text.resize(67, ' ');
+    return text + "\r\n";
+  };
+  PackageOptions options{.mailbox = 0x0202,
+                         .settings = {{"printer1.output", "text:" + file.string()}}};
+  options.prepare = [&](const fs::path& drive_c) {
+    // Records 143 and 144 are the first two lines under the head of page 2a.
+    std::fstream manual(drive_c / "TBX" / "KP01" / "Handbuch.txt",
+                        std::ios::in | std::ios::out | std::ios::binary);
+    manual.seekp(142 * 69);
+    manual << record("ABCDEFGH\r        x y") << record("ABCD\b\b\b\b_ _ ");
+  };
+  const PackageRun run = RunPackage({{"menu", Menu(), "{Right}{Down}{Enter}"},
+                                     {"page length", Shows("Taste <s>"), "f"},
+                                     {"range", Shows("Ausdruck von Kapitel"), "2a{Enter}2a{Enter}"},
+                                     {"quit", Menu(kChapter1), "{Left}{End}{Enter}"}},
+                                    options);
+  drives_.push_back(run.drive_c);
+  EXPECT_TRUE(run.unfinished.empty()) << run.unfinished.front();
+  std::vector<std::string> lines;
+  std::istringstream in(Read(file));
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_NE(lines[2].find("- 2a -"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "        xByDEFGH");
+  EXPECT_EQ(lines[4], "        _B_D");
 }
 
 TEST_F(InhaltPrintout, ACommandGetsTheSameJob) {

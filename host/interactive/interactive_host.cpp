@@ -143,6 +143,7 @@ void InteractiveHost::OnPoll(pc::Machine& machine, pc::PollKind kind) {
     next_pump_ = now + kPumpInterval;
   }
   device_.buttons().OnPoll(machine, kind);
+  for (const std::string& notice : machine.printers().TakeNotices()) device_.ShowNotice(notice);
   TypeAhead& keys = device_.keys();
   keys.Feed(machine, kind);
   // A front end that sets the shift flags from the host's keys must not let go of Alt while

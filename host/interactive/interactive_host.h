@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "host/click_holder.h"
 #include "host/type_ahead.h"
@@ -34,6 +35,8 @@ class FrontEndDevice {
   // Whether the picture depends on the blink phases (a terminal blinks by itself).
   virtual bool UsesBlinkPhase(pc::Machine& machine);
   virtual Clock::time_point Now() { return Clock::now(); }
+  // Tells the user something for a few seconds (a print job that was lost, say).
+  virtual void ShowNotice(const std::string&) {}
   // The host's keys wait here until the program finds the BIOS ring empty.
   TypeAhead& keys() { return keys_; }
   // The host's mouse buttons go to the machine through this.

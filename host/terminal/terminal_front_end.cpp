@@ -180,7 +180,16 @@ class TerminalDevice : public FrontEndDevice {
   std::uint64_t ExtraSignature(pc::Machine& machine) override {
     // The size notice going away is a change to draw.
     const bool notice = notice_shown_ && Now() < notice_until_;
-    return (resizes_ * 2 + notice) * 1000003u + PointerSignature(machine);
+    const bool message = Now() < message_until_;
+    return (resizes_ * 2 + notice) * 1000003u + PointerSignature(machine) +
+           (messages_ * 2 + message) * 7919u;
+  }
+
+  // On the bottom row, for a few seconds.
+  void ShowNotice(const std::string& text) override {
+    message_ = text;
+    message_until_ = Now() + std::chrono::seconds(5);
+    ++messages_;
   }
 
   void Present(pc::Machine& machine, const BlinkPhase& phase) override {
@@ -243,6 +252,18 @@ class TerminalDevice : public FrontEndDevice {
       clrtoeol();
     }
     notice_shown_ = clipped && Now() < notice_until_;
+    if (Now() < message_until_) {
+      attron(A_REVERSE);
+      mvaddnstr(term_rows - 1, 0, message_.c_str(), term_cols);
+      attroff(A_REVERSE);
+      message_shown_ = true;
+    } else if (message_shown_) {
+      message_shown_ = false;
+      if (pic.rows < term_rows) {  // below the picture, nothing draws over it
+        move(term_rows - 1, 0);
+        clrtoeol();
+      }
+    }
     const int cursor_row = pic.cursor_row - first_row_, cursor_col = pic.cursor_col - first_col_;
     if (!graphics_ && pic.cursor_visible && cursor_row >= 0 && cursor_row < term_rows &&
         cursor_col >= 0 && cursor_col < term_cols) {
@@ -334,6 +355,10 @@ class TerminalDevice : public FrontEndDevice {
   int noticed_rows_ = -1, noticed_cols_ = -1;
   Clock::time_point notice_until_{};
   bool notice_shown_ = false;
+  std::string message_;
+  Clock::time_point message_until_{};
+  std::uint64_t messages_ = 0;
+  bool message_shown_ = false;
   bool graphics_ = false;
   int picture_columns_ = 0, picture_rows_ = 0;
   int last_columns_ = -1, last_rows_ = -1;

@@ -258,6 +258,11 @@ class WindowDevice : public FrontEndDevice {
     title_until_ = Now() + std::chrono::milliseconds(options_.title_notice_ms);
   }
 
+  void ShowNotice(const std::string& text) override {
+    SDL_SetWindowTitle(window_, ("TBX - " + text).c_str());
+    title_until_ = Now() + std::chrono::milliseconds(options_.title_notice_ms);
+  }
+
   void RestoreTitleWhenDue() {
     if (title_until_ && Now() >= *title_until_) {
       SDL_SetWindowTitle(window_, "TBX");
@@ -380,7 +385,7 @@ class WindowDevice : public FrontEndDevice {
   DisplayRenderer display_picture_;
   bool suppress_text_ = false;
   std::optional<std::uint8_t> keypad_scan_;       // of the keypad key whose text is to come
-  std::optional<Clock::time_point> title_until_;  // when the screenshot's title goes
+  std::optional<Clock::time_point> title_until_;  // when the title's notice goes
   bool host_cursor_hidden_ = false;
 };
 

@@ -18,7 +18,7 @@ namespace host {
 struct WindowOptions {
   int width = 0, height = 0;   // the window's first size; 0: chosen from the desktop
   bool aspect_4_3 = true;      // false: the frame's own pixel shape
-  int title_notice_ms = 3000;  // how long the title names a screenshot's file
+  int title_notice_ms = 3000;  // how long the title names a screenshot's file or a notice
   // Called after each present with what the window shows (read back) and the blink phase the
   // frame was drawn with; for tests.
   std::function<void(const pc::Frame& window, const BlinkPhase& phase)> after_present;

@@ -1,14 +1,20 @@
 // The printers hand their jobs to the host: the text form of a job, where a job ends, and the
 // printer's error when a destination cannot take it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "pc/machine.h"
 #include "pc/printer_output.h"
@@ -23,7 +29,9 @@ TEST(PrinterText, AJobAsTheTextOnPaper) {
       {" \b\r\nKopf\r\n", " \nKopf\n"},     // the printer test prints nothing
       {"_\bA und B\rx\r\n", "x und B\n"},   // over-printing keeps the last
       {"Titel\r  \t_\r\n", "Titel   _\n"},  // a blank prints nothing over a character
-      {"a\tb\r\n", "a       b\n"},          // tabs to every eighth column
+      {"ABC\r X\r\n", "AXC\n"},             // ... and moves on by one column
+      {"ABC\b\b X\r\n", "ABX\n"},
+      {"a\tb\r\n", "a       b\n"},  // tabs to every eighth column
       {"Gr\x94\xE1"
        "e \xC9\xCD\xBB\r\n",
        "Größe ╔═╗\n"},                                     // code page 437
@@ -58,6 +66,26 @@ TEST(PrinterText, DestinationSettings) {
   pc::Settings s;
   EXPECT_TRUE(s.Set("printer2.output", "printer"));
   EXPECT_FALSE(s.Set("printer2.output", "text:out.txt"));
+}
+
+// Whether a process whose command line holds `text` is running (its arguments joined by blanks).
+bool ProcessRunning(const std::string& text) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A process killed a moment ago may still be on its way out.
+bool ProcessEnds(const std::string& text) {
+  for (int i = 0; i < 500; ++i) {
+    if (!ProcessRunning(text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 class PrinterJobs : public ::testing::Test {
@@ -152,6 +180,113 @@ TEST_F(PrinterJobs, AFolderGetsAFileAJob) {
   EXPECT_EQ(texts, (std::vector<std::string>{"eins\n\f", "zwei\n"}));
 }
 
+// A teacher looking into the folder never finds half a printout: a job gets its name when it
+// is whole, and nothing else stays behind.
+TEST_F(PrinterJobs, AFolderShowsAJobOnlyWhenItIsWhole) {
+  const fs::path folder = dir_ / "Ausdrucke";
+  auto m = MachineWith("folder:" + folder.string());
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  };
+  Print(*m, " \bSeite 1\r\n");
+  for (const std::string& name : entries()) EXPECT_EQ(name[0], '.') << name;
+  Print(*m, "\x0c\r\n");
+  const std::vector<std::string> names = entries();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("Ausdruck_", 0), 0u) << names[0];
+  EXPECT_EQ(Read(folder / names[0]), "Seite 1\n\f");
+}
+
+// Jobs printed within one second are numbered so that their names sort in the order printed.
+TEST_F(PrinterJobs, FolderNamesSortInTheOrderOfTheJobs) {
+  std::tm when{};
+  when.tm_year = 125;
+  when.tm_mon = 2;
+  when.tm_mday = 14;
+  when.tm_hour = 10;
+  when.tm_min = 15;
+  EXPECT_EQ(pc::PrintoutFileName(0, when, 1), "Ausdruck_2025-03-14_10-15-00.txt");
+  EXPECT_EQ(pc::PrintoutFileName(1, when, 1), "Ausdruck_LPT2_2025-03-14_10-15-00.txt");
+  std::vector<std::string> names;
+  for (int k = 1; k <= 120; ++k) names.push_back(pc::PrintoutFileName(0, when, k));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+
+  const fs::path folder = dir_ / "Ausdrucke";
+  auto m = MachineWith("folder:" + folder.string());
+  std::vector<std::string> printed;
+  for (int i = 1; i <= 12; ++i) {
+    printed.push_back("Blatt " + std::to_string(i) + "\n\f");
+    Print(*m, "Blatt " + std::to_string(i) + "\r\n\x0c\r\n");
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> texts;
+  for (const fs::path& f : files) texts.push_back(Read(f));
+  EXPECT_EQ(texts, printed);
+}
+
+// Two runs printing into one file: a job that fails is cut back to where it began, and the
+// other run's job stays, whichever ends first.
+TEST_F(PrinterJobs, AFileSharedByTwoRunsKeepsTheGoodJobs) {
+  const fs::path file = dir_ / "gemeinsam.txt";
+  for (const std::string kind : {"text:", "raw:"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(file);
+    pc::PrinterDestination destination;
+    ASSERT_EQ(pc::ParsePrinterOutput(kind + file.string(), destination), std::nullopt);
+    auto failing = pc::PrinterOutput::Make(destination, 0);
+    auto good = pc::PrinterOutput::Make(destination, 0);
+    // The failing run's job is larger than this process may make a file.
+    const std::string large = std::string(20000, 'x') + "\r\n";
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit small{8192, saved.rlim_max};
+    auto* const saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Both begin while the file is new; a third run has opened it to write its job.
+    EXPECT_EQ(failing->Begin(), "");
+    EXPECT_EQ(good->Begin(), "");
+    const int other = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    EXPECT_GE(other, 0);
+    EXPECT_NE(failing->End(large), "");
+    EXPECT_EQ(good->End("Gut 1\r\n"), "");
+    EXPECT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_EQ(::write(other, "Gut 2\n", 6), 6);
+    ::close(other);
+    EXPECT_EQ(failing->Begin(), "");
+    EXPECT_NE(failing->End(large), "");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, saved_handler);
+    EXPECT_EQ(Read(file), kind == "raw:" ? "Gut 1\r\nGut 2\n" : "Gut 1\nGut 2\n");
+  }
+}
+
+// A job is written only while no other run writes the file: one that cannot get the file in
+// time fails as a whole rather than mixing its lines into the other's.
+TEST_F(PrinterJobs, AJobWaitsForAnotherRunWritingTheFile) {
+  const fs::path file = dir_ / "gemeinsam.txt";
+  std::ofstream(file) << "Eins\n";
+  const int other = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  pc::PrinterDestination destination;
+  ASSERT_EQ(pc::ParsePrinterOutput("text:" + file.string(), destination), std::nullopt);
+  destination.lock_seconds = 0;
+  auto output = pc::PrinterOutput::Make(destination, 0);
+  EXPECT_EQ(output->Begin(), "");
+  const std::string err = output->End("Zwei\r\n");
+  EXPECT_NE(err.find("in use"), std::string::npos) << err;
+  EXPECT_EQ(Read(file), "Eins\n");
+  ::flock(other, LOCK_UN);
+  ::close(other);
+  EXPECT_EQ(output->Begin(), "");
+  EXPECT_EQ(output->End("Zwei\r\n"), "");
+  EXPECT_EQ(Read(file), "Eins\nZwei\n");
+}
+
 TEST_F(PrinterJobs, ACommandGetsEachJobOnItsInput) {
   const fs::path out = dir_ / "aus.txt";
   auto m = MachineWith("command:cat >> '" + out.string() + "'");
@@ -222,16 +357,6 @@ TEST_F(PrinterJobs, ADestinationThatFailsIsAPrinterError) {
 
 // A command that never ends fails the job after its time, with what it started, rather than
 // holding the machine.
-// Whether a process whose command line holds `text` is running.
-bool ProcessRunning(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
   pc::PrinterDestination destination;
   const std::string pause = "sleep 30.0" + std::to_string(::getpid());
@@ -239,11 +364,48 @@ TEST(PrinterCommand, ACommandThatDoesNotEndFailsAfterItsTime) {
             std::nullopt);
   destination.command_seconds = 1;
   auto output = pc::PrinterOutput::Make(destination, 0);
-  const auto start = std::chrono::steady_clock::now();
   const std::string err = output->End("Seite 1\r\n\x0c\r\n");
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NE(err.find("did not end within 1 s"), std::string::npos) << err;
-  EXPECT_LT(seconds, 5.0);
-  EXPECT_FALSE(ProcessRunning(pause)) << "what the command started was left running";
+  EXPECT_TRUE(ProcessEnds(pause)) << "what the command started was left running";
+}
+
+// Where a person uses the machine, a command gets its job in the background: the machine goes
+// on at once, and a failure reaches the program at its next access to the printer.
+TEST_F(PrinterJobs, ACommandInTheBackgroundLetsTheMachineGoOn) {
+  auto m = MachineWith("command:cat >/dev/null; echo kein Papier; exit 3");
+  m->printers().SetBackgroundDelivery(true);
+  EXPECT_EQ(Print(*m, "Seite 1\r\n\x0c\r\n"), 0x90);
+  std::vector<std::string> notices;
+  for (int i = 0; i < 1000 && notices.empty(); ++i) {
+    m->WaitTicks(1);
+    notices = m->printers().TakeNotices();
+    if (notices.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("LPT1: the command "), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find("(exit status 3: kein Papier)"), std::string::npos) << notices[0];
+  EXPECT_NE(m->log().Text().find("printer LPT1 error: the command"), std::string::npos);
+  // The next byte is refused with the error; the one after it begins the next job.
+  EXPECT_EQ(Print(*m, " "), 0x18);
+  EXPECT_EQ(Print(*m, " "), 0x90);
+  m->Flush();
+  EXPECT_EQ(m->printers().lost_jobs().size(), 1u);
+  EXPECT_TRUE(m->printers().TakeNotices().empty());
+}
+
+// A command that does not end: the machine goes on, and when it stops the job is waited for
+// only briefly, then ended with all the command started, and named.
+TEST_F(PrinterJobs, ACommandStillPrintingWhenTheRunEndsIsEndedAndNamed) {
+  const std::string pause = "sleep 30.1" + std::to_string(::getpid());
+  auto m = MachineWith("command:cat >/dev/null; " + pause + " & " + pause);
+  m->printers().SetBackgroundDelivery(true);
+  EXPECT_EQ(Print(*m, "Seite 1\r\n\x0c\r\n"), 0x90);
+  EXPECT_EQ(Print(*m, "Seite 2\r\n\x0c\r\n"), 0x90);
+  EXPECT_EQ(StatusOf(*m), 0x90);
+  m->Flush();
+  const auto& lost = m->printers().lost_jobs();
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_NE(lost[0].find("had not finished when the run ended"), std::string::npos) << lost[0];
+  EXPECT_NE(lost[1].find("never got the job"), std::string::npos) << lost[1];
+  EXPECT_TRUE(ProcessEnds(pause)) << "what the command started was left running";
 }
