@@ -63,7 +63,9 @@ class PrintoutFolder : public ::testing::Test {
     host::SessionOptions options;
     options.program = program;
     options.frontend = frontend;
-    if (!output.empty()) EXPECT_FALSE(options.settings.Set("printer1.output", output));
+    if (!output.empty()) {
+      EXPECT_FALSE(options.settings.Set("printer1.output", output));
+    }
     if (program == "prints-a-line-twice") {
       EXPECT_FALSE(options.settings.Set("lpt2", "0x278"));
       EXPECT_FALSE(options.settings.Set("printer2", "ready"));
