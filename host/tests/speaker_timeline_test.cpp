@@ -31,7 +31,8 @@ struct MachineChange {
 };
 
 // The tones the package plays, one after another with pauses between: discsim's one-tick
-// beeps, massquiz's right answer (two tones back to back) and wrong-answer buzz, a tune whose
+// beeps and two tones 4 ms apart, massquiz's right answer (two tones back to back) and
+// wrong-answer buzz, a tune whose
 // notes follow without a pause, the bell. The wall clock runs with the machine's time, but a
 // change may come up to `late` seconds after its moment.
 std::vector<MachineChange> Session(double seconds, double late, std::mt19937& random) {
@@ -58,6 +59,10 @@ std::vector<MachineChange> Session(double seconds, double late, std::mt19937& ra
       case 1:
         tone(1000, 2);
         tone(500, 2);
+        t += pause(random);
+        tone(1800, 2);  // and a gap of 4 ms
+        t += 0.07 * kTick;
+        tone(1800, 1);
         break;
       case 2:
         tone(150, 10);
@@ -156,6 +161,11 @@ TEST_P(SpeakerTimeline, EveryToneLastsItsMachineTimeAndTheDelayStaysBounded) {
     worst_delay = std::max(worst_delay, TakenAt(run, p.sample) - run.arrivals[i]);
     // A sound starts after a silence (a tone that follows another at once goes on from it).
     if (i == 0 || (!run.placed[i - 1].on && p.at - run.placed[i - 1].at >= 0.001)) {
+      // A silence may stretch or shrink as the device needs, but not to less than half.
+      if (i > 0)
+        EXPECT_GE(std::int64_t(p.sample - run.placed[i - 1].sample),
+                  std::llround((p.at - run.placed[i - 1].at) * kRate) / 2)
+            << "silence before " << p.at << " s";
       tone_start = i;
       continue;
     }

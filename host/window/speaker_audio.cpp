@@ -116,17 +116,20 @@ std::int64_t SpeakerAudio::Timeline::Place(const Pending& change, std::uint64_t 
     // Within a tone: where the machine's time puts it from the tone's start, unless that has
     // been made already; then the lead grows by as much, against the next such change.
     const std::int64_t kept = tone_.sample + std::llround((change.at - tone_.at) * rate_);
-    if (!change.on) silent_from_ = change.at;
-    if (kept >= here) return kept;
-    late_lead_ = std::min(late_lead_ + (here - kept) + std::llround(kLateChangeSeconds * rate_),
-                          std::llround(kMostLateLeadSeconds * rate_));
-    tone_ = rhythm_ = {change.at, here};
-    return here;
+    std::int64_t sample = kept;
+    if (kept < here) {
+      late_lead_ = std::min(late_lead_ + (here - kept) + std::llround(kLateChangeSeconds * rate_),
+                            std::llround(kMostLateLeadSeconds * rate_));
+      tone_ = rhythm_ = {change.at, here};
+      sample = here;
+    }
+    if (!change.on) silence_ = {change.at, sample};
+    return sample;
   }
   if (!change.on) return here;  // silent before and after
   // A tone that follows the one before at once (as two tones played one after the other do)
   // goes on from it, unless that place has been made already.
-  if (anchored_ && change.at - silent_from_ < kJoinSeconds) {
+  if (anchored_ && change.at - silence_.at < kJoinSeconds) {
     const std::int64_t kept = tone_.sample + std::llround((change.at - tone_.at) * rate_);
     if (kept >= here) return kept;
   }
@@ -137,7 +140,10 @@ std::int64_t SpeakerAudio::Timeline::Place(const Pending& change, std::uint64_t 
   const std::int64_t kept = rhythm_.sample + std::llround((change.at - rhythm_.at) * rate_);
   std::int64_t sample = kept;
   if (!anchored_ || kept < target || kept > target + slack) {
-    sample = std::max(target + slack / 2, here);
+    // A silence shrinks to half its length at most, so that two tones stay two.
+    const std::int64_t shortest =
+        anchored_ ? silence_.sample + std::llround((change.at - silence_.at) * rate_) / 2 : 0;
+    sample = std::max({target + slack / 2, here, shortest});
     rhythm_ = {change.at, sample};
   }
   anchored_ = true;

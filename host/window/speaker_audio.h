@@ -88,14 +88,14 @@ class SpeakerAudio {
     std::vector<Pending> pending_;
     std::vector<Placement>* journal_ = nullptr;
     // A moment of the machine's time and its place in the stream: the start of the present
-    // tone, and the tone from which the starts of those that follow keep their distance.
+    // tone, the tone from which the starts of those that follow keep their distance, and the
+    // end of the last tone.
     struct Anchor {
       double at = 0;
       std::int64_t sample = 0;
     };
     bool anchored_ = false;
-    Anchor tone_, rhythm_;
-    double silent_from_ = 0;  // when the last tone ended
+    Anchor tone_, rhythm_, silence_;
     // What the device had taken at moments a quarter of a second apart (a ring), and the
     // fastest rate it took samples at since, relative to the nominal one.
     struct Taken {
