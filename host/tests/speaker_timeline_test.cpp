@@ -238,4 +238,30 @@ TEST(SpeakerTimeline, AChangeLaterThanTheLeadStretchesOneToneAndTheLeadLearnsFro
   EXPECT_LT(TakenAt(run, run.placed[10].sample) - 70, 0.07);
 }
 
+TEST(SpeakerTimeline, SettlesOnceTheDeviceHasTakenTheBufferAfterTheLastChange) {
+  // At the end of a run the window waits for this, so that the last tone is heard whole.
+  Timeline timeline(kRate, kBuffer);
+  std::vector<Timeline::Placement> placed;
+  timeline.set_journal(&placed);
+  std::vector<float> buffer(kBuffer);
+  const Clock::time_point start{};
+  int taken = 0;
+  auto take = [&] {
+    timeline.Fill(buffer.data(), kBuffer, start + taken++ * std::chrono::microseconds(10667));
+  };
+  take();
+  EXPECT_TRUE(timeline.settled());
+  timeline.Change(1.0, true, 800);
+  timeline.Change(1.0 + kTick, false, 0);
+  while (placed.size() < 2) {
+    EXPECT_FALSE(timeline.settled());
+    take();
+  }
+  while (timeline.rendered() < placed[1].sample + 2 * kBuffer) {
+    EXPECT_FALSE(timeline.settled());
+    take();
+  }
+  EXPECT_TRUE(timeline.settled());
+}
+
 }  // namespace

@@ -87,6 +87,10 @@ std::int64_t SpeakerAudio::Timeline::lead() const {
          std::llround((device_speed_ - 1) * kCoveredToneSeconds * rate_) + late_lead_;
 }
 
+bool SpeakerAudio::Timeline::settled() const {
+  return pending_.empty() && rendered_ >= settled_from_;
+}
+
 void SpeakerAudio::Timeline::Change(double at, bool on, double frequency) {
   pending_.push_back({at, rendered_, on, frequency, -1});
 }
@@ -164,6 +168,7 @@ void SpeakerAudio::Timeline::Fill(float* out, int count, Clock::time_point now) 
     if (sample >= end) break;
     wave_.Fill(out + (at - first), static_cast<int>(sample - at), rate_, on_, frequency_);
     at = sample;
+    settled_from_ = sample + 2 * static_cast<std::uint64_t>(buffer_);
     on_ = change.on;
     frequency_ = change.frequency;
     if (journal_)
@@ -205,6 +210,16 @@ SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<double()> machine
 SpeakerAudio::~SpeakerAudio() {
   if (!device_) return;
   speaker_.SetListener(nullptr);
+  // The stream runs a lead behind the machine: what the program played before the end is
+  // heard to its end.
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    SDL_LockAudioDevice(device_);
+    const bool settled = timeline_.settled();
+    SDL_UnlockAudioDevice(device_);
+    if (settled || Clock::now() >= give_up) break;
+    SDL_Delay(5);
+  }
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

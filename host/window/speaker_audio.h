@@ -56,6 +56,8 @@ class SpeakerAudio {
     void Fill(float* out, int count, Clock::time_point now);
 
     std::uint64_t rendered() const { return rendered_; }
+    // Whether every change has sounded, and the device has taken the buffer after it.
+    bool settled() const;
     // How far ahead of the device a tone that starts now is placed, in samples.
     std::int64_t lead() const;
 
@@ -85,6 +87,7 @@ class SpeakerAudio {
     bool on_ = false;
     double frequency_ = 0;
     std::uint64_t rendered_ = 0;
+    std::uint64_t settled_from_ = 0;  // the buffer after the last change's
     std::vector<Pending> pending_;
     std::vector<Placement>* journal_ = nullptr;
     // A moment of the machine's time and its place in the stream: the start of the present
