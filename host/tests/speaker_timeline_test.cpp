@@ -162,10 +162,11 @@ TEST_P(SpeakerTimeline, EveryToneLastsItsMachineTimeAndTheDelayStaysBounded) {
     // A sound starts after a silence (a tone that follows another at once goes on from it).
     if (i == 0 || (!run.placed[i - 1].on && p.at - run.placed[i - 1].at >= 0.001)) {
       // A silence may stretch or shrink as the device needs, but not to less than half.
-      if (i > 0)
+      if (i > 0) {
         EXPECT_GE(std::int64_t(p.sample - run.placed[i - 1].sample),
                   std::llround((p.at - run.placed[i - 1].at) * kRate) / 2)
             << "silence before " << p.at << " s";
+      }
       tone_start = i;
       continue;
     }
