@@ -43,7 +43,9 @@ class SpeakerAudio {
   // device had taken when the change came, so that the changes ending it arrive before their
   // samples are made, and the delay to the sound stays bounded. The lead covers one buffer,
   // changes that come late, and a device that takes samples faster than the wall clock runs
-  // (which eats the lead while a tone sounds).
+  // (which eats the lead while a tone sounds). Silences give way instead: where the device
+  // runs fast they stretch, where it runs slow they shrink (to half at most); a tone that
+  // follows another at once stays joined to it.
   class Timeline {
    public:
     // `buffer` is how many samples the device takes at a time.
@@ -58,9 +60,6 @@ class SpeakerAudio {
     std::uint64_t rendered() const { return rendered_; }
     // Whether every change has sounded, and the device has taken the buffer after it.
     bool settled() const;
-    // How far ahead of the device a tone that starts now is placed, in samples.
-    std::int64_t lead() const;
-
     // Where each change went in the stream (for tests).
     struct Placement {
       std::uint64_t sample = 0;      // the first sample it sounds in
@@ -79,6 +78,8 @@ class SpeakerAudio {
       double frequency;
       std::int64_t sample;  // -1 until placed
     };
+    // How far ahead of the device a tone that starts now is placed, in samples.
+    std::int64_t lead() const;
     std::int64_t Place(const Pending& change, std::uint64_t at);
     void MeasureDevice(Clock::time_point now);
 
