@@ -86,10 +86,6 @@ std::uint64_t InteractiveHost::CycleAt(Clock::time_point wall) const {
                                     pc::VirtualClock::kCyclesPerSecond);
 }
 
-InteractiveHost::Clock::time_point InteractiveHost::WallTimeOf(std::uint64_t cycle) const {
-  return anchored_ ? DueAt(cycle) : device_.Now();
-}
-
 void InteractiveHost::Anchor(std::uint64_t cycle, Clock::time_point now) {
   anchor_cycle_ = cycle;
   anchor_wall_ = now;

@@ -64,10 +64,6 @@ class InteractiveHost : public pc::HostLink {
   void OnPoll(pc::Machine& machine, pc::PollKind kind) override;
   std::uint64_t OnIdle(pc::Machine& machine, std::uint64_t until_cycle) override;
 
-  // The wall time at which the machine's virtual time reaches `cycle` (for sound that must
-  // start and stop when the program says).
-  Clock::time_point WallTimeOf(std::uint64_t cycle) const;
-
   // Presents now if the screen changed since the last present (at the run's end, say).
   void PresentIfChanged(pc::Machine& machine);
   static BlinkPhase PhaseAt(Clock::duration since_start);

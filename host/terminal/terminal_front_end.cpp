@@ -25,6 +25,15 @@
 #include "host/terminal/terminal_reader.h"
 #include "pc/machine.h"
 
+// The test build has AddressSanitizer and UndefinedBehaviorSanitizer together.
+#if defined(__SANITIZE_ADDRESS__)
+#define TBX_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TBX_SANITIZERS 1
+#endif
+#endif
+
 namespace host {
 
 namespace {
@@ -51,12 +60,20 @@ void RestoreRaw() {
   ssize_t ignored = write(STDOUT_FILENO, kRestoreSequence, sizeof kRestoreSequence - 1);
   (void)ignored;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  g_termios_saved = 0;
 }
 
-void OnCrash(int sig) {
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+using SignalAction = struct sigaction;
+// What handled each crash signal before (a sanitizer, say): the crash goes on to it.
+SignalAction g_old_crash[std::size(kCrashSignals)];
+
+void OnCrash(int sig, siginfo_t* info, void*) {
   RestoreRaw();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    if (kCrashSignals[i] == sig) sigaction(sig, &g_old_crash[i], nullptr);
+  // A fault comes again when the handler returns; a signal that was sent is sent again.
+  if (info->si_code <= 0) std::raise(sig);
 }
 
 void OnInterrupt(int sig) {
@@ -77,7 +94,6 @@ void OnResize(int) {
   TerminalReader::WakeFromSignal();
 }
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // curses numbers its colours red before blue; the PC blue before red.
@@ -101,8 +117,12 @@ class TerminalDevice : public FrontEndDevice {
     g_interrupts = 0;
     g_hangup = 0;
     g_stop_signal = 0;
+    SignalAction crash{};
+    crash.sa_sigaction = OnCrash;
+    crash.sa_flags = SA_SIGINFO | SA_ONSTACK;  // a sanitizer's stack for a stack overflow
+    sigemptyset(&crash.sa_mask);
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-      old_crash_[i] = std::signal(kCrashSignals[i], OnCrash);
+      sigaction(kCrashSignals[i], &crash, &g_old_crash[i]);
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
       old_stop_[i] = std::signal(kStopSignals[i], OnInterrupt);
     raw();
@@ -142,7 +162,7 @@ class TerminalDevice : public FrontEndDevice {
     delscreen(screen_);
     screen_ = nullptr;
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
-      std::signal(kCrashSignals[i], old_crash_[i]);
+      sigaction(kCrashSignals[i], &g_old_crash[i], nullptr);
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
       std::signal(kStopSignals[i], old_stop_[i]);
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
@@ -368,11 +388,22 @@ class TerminalDevice : public FrontEndDevice {
   std::unique_ptr<TerminalReader> reader_;
   bool held_[3] = {};  // the mouse buttons the terminal reported down
   void (*old_resize_)(int) = SIG_DFL;
-  void (*old_crash_[5])(int) = {};
   void (*old_stop_[4])(int) = {};
 };
 
 }  // namespace
+
+#if TBX_SANITIZERS
+// A sanitizer calls these just before its report, and in this build ends the run after it
+// (without a signal when the options say so): the terminal is restored first, so that the
+// report goes to its normal screen.
+extern "C" void __asan_on_error() {
+  RestoreRaw();
+}
+extern "C" void __ubsan_on_report() {
+  RestoreRaw();
+}
+#endif
 
 int TerminalSignalExitStatus() {
   return g_stop_signal ? 128 + g_stop_signal : 0;

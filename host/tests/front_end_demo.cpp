@@ -1,8 +1,11 @@
 #include "host/tests/front_end_demo.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "host/session.h"
 #include "host/unexpected_error.h"
@@ -22,6 +25,28 @@ void Put(pc::Machine& m, int row, int col, std::string_view text, std::uint8_t a
     m.memory().Write8(0xB800, off, static_cast<std::uint8_t>(text[i]));
     m.memory().Write8(0xB800, static_cast<std::uint16_t>(off + 1), attr);
   }
+}
+
+// A fault of the kind asked for: a write where nothing is mapped, a read past the end of a
+// block or a sum too large for its type (which only the sanitizers notice), or an exception
+// nobody catches.
+void Fault(const std::string& kind) {
+  if (kind == "crash") {
+    volatile std::uintptr_t nowhere = 16;
+    *reinterpret_cast<volatile int*>(nowhere) = 1;
+  }
+  if (kind == "overflow") {
+    std::vector<char> block(4);
+    volatile std::size_t past = block.size();
+    volatile char byte = block.data()[past];
+    (void)byte;
+  }
+  if (kind == "sum") {
+    volatile int large = std::numeric_limits<int>::max();
+    volatile int sum = large + 1;
+    (void)sum;
+  }
+  throw std::runtime_error("injected fault");
 }
 
 class Demo : public pc::Program {
@@ -58,7 +83,7 @@ class Demo : public pc::Program {
       auto key = m.keyboard().Pop();
       m.AfterPoll(!key);
       if (!key) continue;
-      if (std::getenv("TBX_FRONTEND_DEMO_FAULT")) throw std::runtime_error("injected fault");
+      if (const char* fault = std::getenv("TBX_FRONTEND_DEMO_FAULT")) Fault(fault);
       Put(m, kDemoKeyRow + count++ % 16, 0, DemoKeyText(*key), 0x07);
       if (*key == 0x011B) return {};
     }

@@ -24,6 +24,15 @@
 
 namespace {
 
+// The test build has AddressSanitizer and UndefinedBehaviorSanitizer together.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizers = true;
+#elif defined(__has_feature)
+constexpr bool kSanitizers = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitizers = false;
+#endif
+
 std::string Run(const std::string& command) {
   return host_test::ShellOutput(command);
 }
@@ -38,9 +47,11 @@ std::string Quote(const std::string& s) {
 class TmuxPane {
  public:
   // The demo, on the terminal type `term` (empty: tmux's own), with `environment` (NAME=VALUE ...)
-  // for it.
+  // for it; its standard error goes to a file, or with `errors_on_screen` into the pane.
   TmuxPane(int columns, int rows, const std::string& adapter = "vga", bool graphics = false,
-           const std::string& term = "", const std::string& environment = "") {
+           const std::string& term = "", const std::string& environment = "",
+           bool errors_on_screen = false)
+      : errors_on_screen_(errors_on_screen) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
@@ -66,13 +77,18 @@ class TmuxPane {
     dir_ = ::mkdtemp(folder.data()) ? folder : "/nonexistent";
     // tmux gives its panes a TERM of its own (tmux-256color); another is set inside.
     const std::string inner = (term.empty() ? "" : "export TERM=" + term + "; ") + "stty -g > " +
-                              Quote(dir_ + "/before") + "; ASAN_OPTIONS=detect_leaks=0 " + command +
-                              " 2>" + Quote(dir_ + "/stderr") + "; echo EXIT=$?; stty -g > " +
-                              Quote(dir_ + "/after") + "; sleep 60";
+                              Quote(dir_ + "/before") + "; " + command +
+                              (errors_on_screen_ ? "" : " 2>" + Quote(dir_ + "/stderr")) +
+                              "; echo EXIT=$?; stty -g > " + Quote(dir_ + "/after") + "; sleep 60";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -e LANG=C.UTF-8 sh -c " + Quote(inner));
   }
   ~TmuxPane() {
+    // A sanitizer's report from the program in the pane belongs in the test's output.
+    const std::string errors = File("stderr");
+    if (!report_expected_ && (errors.find("Sanitizer") != std::string::npos ||
+                              errors.find("runtime error") != std::string::npos))
+      ADD_FAILURE() << "the program in the pane reported:\n" << errors;
     Tmux("kill-server");
     Run("rm -rf " + Quote(dir_));
   }
@@ -103,6 +119,7 @@ class TmuxPane {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return File("after");
   }
+  void ExpectSanitizerReport() { report_expected_ = true; }
   int ProgramPid() {
     const std::string shell = Tmux("display -p '#{pane_pid}'");
     std::ifstream children("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
@@ -115,6 +132,7 @@ class TmuxPane {
  private:
   static inline int counter_ = 0;
   std::string socket_, dir_;
+  bool errors_on_screen_ = false, report_expected_ = false;
 };
 
 // Bytes as send-keys -H takes them.
@@ -311,17 +329,61 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
     ASSERT_TRUE(pane.WaitFor("EXIT=130")) << pane.Capture();
     EXPECT_EQ(pane.File("before"), pane.After());
   }
-  {
-    TmuxPane pane(90, 30);
+  // Crashes: the terminal as it was, and in the test build (AddressSanitizer and
+  // UndefinedBehaviorSanitizer) the sanitizer's report; the suite's options hold in the pane,
+  // with the sanitizer's end of the run as each case asks.
+  const struct {
+    const char* what;
+    const char* fault;  // TBX_FRONTEND_DEMO_FAULT, at the first key; none: SIGSEGV is sent
+    bool sanitizers_only;
+    const char* sanitizer_options;
+    bool report_on_screen;  // standard error into the pane: the report after the restore
+    const char* status;
+    const char* sanitizer_status;
+    const char* report;
+  } crashes[] = {
+      {"SIGSEGV sent", nullptr, false, "abort_on_error=1", false, "EXIT=139", "EXIT=134",
+       "AddressSanitizer: SEGV"},
+      {"SIGSEGV sent, the sanitizer not handling it", nullptr, true,
+       "abort_on_error=1:handle_segv=0", false, "", "EXIT=139", nullptr},
+      {"a write where nothing is mapped", "crash", false, "abort_on_error=1", false, "EXIT=139",
+       "EXIT=134", "SEGV on unknown address 0x000000000010"},
+      {"a read past a block", "overflow", true, "abort_on_error=0", true, "", "EXIT=1",
+       "AddressSanitizer: heap-buffer-overflow"},
+      {"a sum too large for its type", "sum", true, "abort_on_error=0", false, "", "EXIT=1",
+       "runtime error: signed integer overflow"},
+  };
+  for (const auto& c : crashes) {
+    SCOPED_TRACE(c.what);
+    if (c.sanitizers_only && !kSanitizers) continue;
+    std::string environment = c.fault ? std::string("TBX_FRONTEND_DEMO_FAULT=") + c.fault : "";
+    if (kSanitizers) {
+      const char* inherited = std::getenv("ASAN_OPTIONS");
+      environment += " ASAN_OPTIONS=" +
+                     Quote(std::string(inherited ? inherited : "") + ":" + c.sanitizer_options);
+    }
+    TmuxPane pane(90, 30, "vga", false, "", environment, c.report_on_screen);
     ASSERT_TRUE(pane.WaitFor("TBX Gr"));
-    const int pid = pane.ProgramPid();
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGSEGV);
-    ASSERT_TRUE(pane.WaitFor("EXIT=139")) << pane.Capture();
+    if (c.fault) {
+      pane.Tmux("send-keys a");
+    } else {
+      const int pid = pane.ProgramPid();
+      ASSERT_GT(pid, 0);
+      kill(pid, SIGSEGV);
+    }
+    const char* status = kSanitizers ? c.sanitizer_status : c.status;
+    ASSERT_TRUE(pane.WaitFor(status)) << pane.Capture() << pane.File("stderr");
     EXPECT_EQ(pane.File("before"), pane.After());
     EXPECT_EQ(pane.Capture().find("TBX Gr"), std::string::npos) << "the screen was not restored";
+    EXPECT_EQ(pane.Tmux("display -p '#{alternate_on}'"), "0\n");
     EXPECT_EQ(pane.Tmux("display -p '#{keypad_cursor_flag}#{keypad_flag}'"), "00\n")
         << "the cursor keys or the keypad stayed in application mode";
+    if (kSanitizers && c.report) {
+      const std::string report =
+          c.report_on_screen ? pane.Tmux("capture-pane -p -S -1000") : pane.File("stderr");
+      EXPECT_NE(report.find(c.report), std::string::npos) << report;
+      pane.ExpectSanitizerReport();
+    }
   }
   {
     // An exception nobody catches on its way: one line, a status of its own, and the terminal

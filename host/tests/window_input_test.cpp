@@ -242,41 +242,51 @@ std::vector<double> ToneLengths(const std::vector<float>& samples, int rate) {
 }
 
 TEST_F(WindowInput, TonesLastWhatTheProgramAskedForEvenWithKeysTypedAhead) {
-  const fs::path stream = dir_ / "sound.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", stream.c_str(), 1);
-  host::SessionOptions options = Options("twotones");
-  EXPECT_EQ(options.settings.Set("sound", "1"), std::nullopt);
-  host::SessionHooks hooks;
-  std::vector<double> logged;
-  hooks.before_run = [](pc::Machine& m) {
-    m.programs().Add("twotones", [] { return std::make_unique<TwoTonesAKey>(); });
-  };
-  hooks.after_run = [&](pc::Machine& m) {
-    for (const pc::ToneEvent& t : m.speaker().tones())
-      logged.push_back(1000.0 * t.length_ticks / pc::VirtualClock::kTicksPerSecond);
-  };
-  bool sent = false;
-  on_present_ = [&](pc::Machine&) {
-    if (sent) return;
-    sent = true;
-    Type("xyz");  // three keys at once: the second and third wait while the tones sound
-  };
-  const host::SessionResult result = host::RunSession(options, hooks);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  EXPECT_EQ(result.end_reason, "program ended") << result.error;
-  std::ifstream in(stream, std::ios::binary);
-  std::vector<float> samples;
-  for (float f; in.read(reinterpret_cast<char*>(&f), sizeof f);) samples.push_back(f);
-  ASSERT_FALSE(samples.empty()) << "no sound written";
-  ASSERT_EQ(logged.size(), 6u);
-  // Each tone as long as logged (the logged first tone of a key is 2 ticks or less, as the
-  // key comes within a tick), to within the 2 ms ramps.
-  const std::vector<double> heard = ToneLengths(samples, 48000);
-  ASSERT_EQ(heard.size(), logged.size()) << ::testing::PrintToString(heard);
-  for (std::size_t t = 0; t < heard.size(); ++t)
-    EXPECT_NEAR(heard[t], logged[t], 3.0) << "tone " << t;
-  for (std::size_t t = 1; t < logged.size(); t += 2) EXPECT_NEAR(logged[t], 109.9, 0.5);
+  // SDL's disk driver waits 10 ms between buffers of 512 samples at 48 kHz: it takes samples
+  // faster than they play. Waiting 12 ms, it takes them slower.
+  for (const char* delay : {"", "12"}) {
+    SCOPED_TRACE(std::string("SDL_DISKAUDIODELAY=") + delay);
+    const fs::path stream = dir_ / "sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", stream.c_str(), 1);
+    if (*delay)
+      setenv("SDL_DISKAUDIODELAY", delay, 1);
+    else
+      unsetenv("SDL_DISKAUDIODELAY");
+    host::SessionOptions options = Options("twotones");
+    EXPECT_EQ(options.settings.Set("sound", "1"), std::nullopt);
+    host::SessionHooks hooks;
+    std::vector<double> logged;
+    hooks.before_run = [](pc::Machine& m) {
+      m.programs().Add("twotones", [] { return std::make_unique<TwoTonesAKey>(); });
+    };
+    hooks.after_run = [&](pc::Machine& m) {
+      for (const pc::ToneEvent& t : m.speaker().tones())
+        logged.push_back(1000.0 * t.length_ticks / pc::VirtualClock::kTicksPerSecond);
+    };
+    bool sent = false;
+    on_present_ = [&](pc::Machine&) {
+      if (sent) return;
+      sent = true;
+      Type("xyz");  // three keys at once: the second and third wait while the tones sound
+    };
+    const host::SessionResult result = host::RunSession(options, hooks);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIODELAY");
+    EXPECT_EQ(result.end_reason, "program ended") << result.error;
+    std::ifstream in(stream, std::ios::binary);
+    std::vector<float> samples;
+    for (float f; in.read(reinterpret_cast<char*>(&f), sizeof f);) samples.push_back(f);
+    ASSERT_FALSE(samples.empty()) << "no sound written";
+    ASSERT_EQ(logged.size(), 6u);
+    // Each tone as long as logged (the logged first tone of a key is 2 ticks or less, as the
+    // key comes within a tick), to within the 2 ms ramps.
+    const std::vector<double> heard = ToneLengths(samples, 48000);
+    ASSERT_EQ(heard.size(), logged.size()) << ::testing::PrintToString(heard);
+    for (std::size_t t = 0; t < heard.size(); ++t)
+      EXPECT_NEAR(heard[t], logged[t], 3.0) << "tone " << t;
+    for (std::size_t t = 1; t < logged.size(); t += 2) EXPECT_NEAR(logged[t], 109.9, 0.5);
+  }
 }
 
 }  // namespace

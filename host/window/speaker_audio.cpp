@@ -62,46 +62,130 @@ class QuietStderr {
 };
 }  // namespace
 
-void SpeakerAudio::Timeline::Fill(float* out, int count, int rate, int lead,
-                                  std::vector<Change>& changes) {
+namespace {
+// How late a change may come (the machine's thread held up, the device taking several buffers
+// at once) and still sound where it belongs.
+constexpr double kLateChangeSeconds = 0.030;
+// A device may take samples up to this much faster than the wall clock runs; a tone of up to
+// kCoveredToneSeconds still keeps its length then. Until its pace is known it counts as that
+// fast.
+constexpr double kFastestDevice = 1.10;
+constexpr double kCoveredToneSeconds = 1.0;
+constexpr auto kPaceSlot = std::chrono::milliseconds(250);
+constexpr auto kShortestPaceSpan = std::chrono::milliseconds(500);
+// A silence shorter than this between two tones belongs to the sound around it.
+constexpr double kJoinSeconds = 0.001;
+// A change that came too late adds to the lead, up to this much; the extra fades by a 256th
+// of the stream's time.
+constexpr double kMostLateLeadSeconds = 0.2;
+}  // namespace
+
+SpeakerAudio::Timeline::Timeline(int rate, int buffer) : rate_(rate), buffer_(buffer) {}
+
+std::int64_t SpeakerAudio::Timeline::lead() const {
+  return buffer_ + std::llround(kLateChangeSeconds * rate_) +
+         std::llround((device_speed_ - 1) * kCoveredToneSeconds * rate_) + late_lead_;
+}
+
+bool SpeakerAudio::Timeline::settled() const {
+  return pending_.empty() && rendered_ >= settled_from_;
+}
+
+void SpeakerAudio::Timeline::Change(double at, bool on, double frequency) {
+  pending_.push_back({at, rendered_, on, frequency, -1});
+}
+
+void SpeakerAudio::Timeline::MeasureDevice(Clock::time_point now) {
+  const std::size_t slots = taken_.size();
+  if (taken_count_ == 0 || now - taken_[(taken_next_ + slots - 1) % slots].at >= kPaceSlot) {
+    taken_[taken_next_] = {now, rendered_};
+    taken_next_ = (taken_next_ + 1) % slots;
+    taken_count_ = std::min(taken_count_ + 1, slots);
+  }
+  double fastest = 0;
+  bool known = false;
+  for (std::size_t i = 0; i < taken_count_; ++i) {
+    const Taken& then = taken_[i];
+    if (now - then.at < kShortestPaceSpan) continue;
+    const double seconds = std::chrono::duration<double>(now - then.at).count();
+    fastest = std::max(fastest, double(rendered_ - then.samples) / (seconds * rate_));
+    known = true;
+  }
+  device_speed_ = known ? std::clamp(fastest, 1.0, kFastestDevice) : kFastestDevice;
+}
+
+std::int64_t SpeakerAudio::Timeline::Place(const Pending& change, std::uint64_t at) {
+  const auto here = static_cast<std::int64_t>(at);
+  if (on_) {
+    // Within a tone: where the machine's time puts it from the tone's start, unless that has
+    // been made already; then the lead grows by as much, against the next such change.
+    const std::int64_t kept = tone_.sample + std::llround((change.at - tone_.at) * rate_);
+    std::int64_t sample = kept;
+    if (kept < here) {
+      late_lead_ = std::min(late_lead_ + (here - kept) + std::llround(kLateChangeSeconds * rate_),
+                            std::llround(kMostLateLeadSeconds * rate_));
+      tone_ = rhythm_ = {change.at, here};
+      sample = here;
+    }
+    if (!change.on) silence_ = {change.at, sample};
+    return sample;
+  }
+  if (!change.on) return here;  // silent before and after
+  // A tone that follows the one before at once (as two tones played one after the other do)
+  // goes on from it, unless that place has been made already.
+  if (anchored_ && change.at - silence_.at < kJoinSeconds) {
+    const std::int64_t kept = tone_.sample + std::llround((change.at - tone_.at) * rate_);
+    if (kept >= here) return kept;
+  }
+  // A tone starts: a lead ahead of what the device had taken when the change came; where the
+  // machine's time since an earlier tone puts it if that lies near, so that rhythms keep.
+  const std::int64_t target = static_cast<std::int64_t>(change.heard_from) + lead();
+  const std::int64_t slack = 2 * std::int64_t{buffer_};
+  const std::int64_t kept = rhythm_.sample + std::llround((change.at - rhythm_.at) * rate_);
+  std::int64_t sample = kept;
+  if (!anchored_ || kept < target || kept > target + slack) {
+    // A silence shrinks to half its length at most, so that two tones stay two.
+    const std::int64_t shortest =
+        anchored_ ? silence_.sample + std::llround((change.at - silence_.at) * rate_) / 2 : 0;
+    sample = std::max({target + slack / 2, here, shortest});
+    rhythm_ = {change.at, sample};
+  }
+  anchored_ = true;
+  sample = std::max(sample, here);
+  tone_ = {change.at, sample};
+  return sample;
+}
+
+void SpeakerAudio::Timeline::Fill(float* out, int count, Clock::time_point now) {
+  MeasureDevice(now);
   const std::uint64_t first = rendered_, end = rendered_ + static_cast<std::uint64_t>(count);
   std::uint64_t at = first;
   std::size_t used = 0;
-  for (; used < changes.size(); ++used) {
-    const Change& change = changes[used];
-    const double since =
-        have_reference_ ? std::chrono::duration<double>(change.at - reference_at_).count() : 0;
-    // After a silence of a while (or at the start) a change starts afresh a little ahead;
-    // otherwise it keeps its distance from the change before, unless that lies in the past.
-    if (!have_reference_ || (!on_ && since >= 0.5)) {
-      have_reference_ = true;
-      reference_at_ = change.at;
-      reference_sample_ = first + static_cast<std::uint64_t>(lead);
-    }
-    std::int64_t sample =
-        static_cast<std::int64_t>(reference_sample_) +
-        std::llround(std::chrono::duration<double>(change.at - reference_at_).count() * rate);
-    sample = std::max(sample, static_cast<std::int64_t>(at));
-    if (sample >= static_cast<std::int64_t>(end)) break;
-    const auto s = static_cast<std::uint64_t>(sample);
-    wave_.Fill(out + (at - first), static_cast<int>(s - at), rate, on_, frequency_);
-    at = s;
+  for (; used < pending_.size(); ++used) {
+    Pending& change = pending_[used];
+    if (change.sample < 0) change.sample = Place(change, at);
+    const auto sample = static_cast<std::uint64_t>(change.sample);
+    if (sample >= end) break;
+    wave_.Fill(out + (at - first), static_cast<int>(sample - at), rate_, on_, frequency_);
+    at = sample;
+    settled_from_ = sample + 2 * static_cast<std::uint64_t>(buffer_);
     on_ = change.on;
     frequency_ = change.frequency;
-    reference_at_ = change.at;
-    reference_sample_ = s;
+    if (journal_)
+      journal_->push_back({sample, change.heard_from, change.at, change.on, change.frequency});
   }
-  changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(used));
-  wave_.Fill(out + (at - first), static_cast<int>(end - at), rate, on_, frequency_);
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+  wave_.Fill(out + (at - first), static_cast<int>(end - at), rate_, on_, frequency_);
   rendered_ = end;
+  late_lead_ = std::max<std::int64_t>(0, late_lead_ - count / 256);
 }
 
-SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<Clock::time_point()> moment)
-    : speaker_(speaker), moment_(std::move(moment)) {
+SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<double()> machine_seconds)
+    : speaker_(speaker), machine_seconds_(std::move(machine_seconds)) {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
-  want.freq = rate_;
+  want.freq = 48000;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 512;
@@ -113,12 +197,11 @@ SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<Clock::time_point
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  rate_ = have.freq;
-  buffer_ = have.samples;
+  timeline_ = Timeline(have.freq, have.samples);
   speaker_.SetListener([this](bool on, double frequency) {
-    const Clock::time_point at = moment_ ? moment_() : Clock::now();
+    const double at = machine_seconds_();
     SDL_LockAudioDevice(device_);
-    changes_.push_back({at, on, frequency});
+    timeline_.Change(at, on, frequency);
     SDL_UnlockAudioDevice(device_);
   });
   SDL_PauseAudioDevice(device_, 0);
@@ -127,15 +210,24 @@ SpeakerAudio::SpeakerAudio(pc::Speaker& speaker, std::function<Clock::time_point
 SpeakerAudio::~SpeakerAudio() {
   if (!device_) return;
   speaker_.SetListener(nullptr);
+  // The stream runs a lead behind the machine: what the program played before the end is
+  // heard to its end.
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    SDL_LockAudioDevice(device_);
+    const bool settled = timeline_.settled();
+    SDL_UnlockAudioDevice(device_);
+    if (settled || Clock::now() >= give_up) break;
+    SDL_Delay(5);
+  }
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SpeakerAudio::Callback(void* self, Uint8* stream, int len) {
   auto* audio = static_cast<SpeakerAudio*>(self);
-  // Two buffers ahead: the change that ends a tone arrives before its buffer is made.
   audio->timeline_.Fill(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)),
-                        audio->rate_, 2 * audio->buffer_, audio->changes_);
+                        Clock::now());
 }
 
 }  // namespace host

@@ -72,14 +72,10 @@ class WindowDevice : public FrontEndDevice {
     SDL_StartTextInput();
     TakeLockKeys(machine);
     if (machine.settings().GetBool("sound"))
-      audio_ = std::make_unique<SpeakerAudio>(machine.speaker(), [this, &machine] {
-        return host_ ? host_->WallTimeOf(machine.clock().cycles()) : Clock::now();
-      });
+      audio_ = std::make_unique<SpeakerAudio>(
+          machine.speaker(), [&machine] { return machine.clock().seconds_elapsed(); });
     return "";
   }
-
-  // Sound changes are timed by the host's pacing.
-  void SetHost(const InteractiveHost* host) { host_ = host; }
 
   void Close() {
     audio_.reset();
@@ -373,7 +369,6 @@ class WindowDevice : public FrontEndDevice {
   SDL_Texture* sharp_ = nullptr;
   std::pair<int, int> frame_size_, sharp_size_;
   std::unique_ptr<SpeakerAudio> audio_;
-  const InteractiveHost* host_ = nullptr;
   pc::Frame image_;
   WindowRect display_;
   WindowRect windowed_;  // the window's place and size before full screen
@@ -400,18 +395,15 @@ std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>&
   WindowDevice device(options);
   if (std::string err = device.Open(machine); !err.empty()) return err;
   InteractiveHost host(device);
-  device.SetHost(&host);
   machine.SetHost(&host);
   try {
     run();
   } catch (...) {
     machine.SetHost(nullptr);
-    device.SetHost(nullptr);
     throw;
   }
   host.PresentIfChanged(machine);
   machine.SetHost(nullptr);
-  device.SetHost(nullptr);
   return "";
 }
 
