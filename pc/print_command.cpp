@@ -10,28 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/host_write.h"
+
 extern char** environ;
 
 namespace pc {
 
 namespace {
-
-std::string SystemError() {
-  return std::strerror(errno);
-}
-
-// "" or why not.
-std::string WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return SystemError();
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return "";
-}
 
 // The last line the command wrote, for the message.
 std::string LastLine(int fd) {

@@ -14,29 +14,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "pc/host_write.h"
 #include "pc/print_command.h"
 #include "text/cp437.h"
 
 namespace pc {
 
 namespace {
-
-std::string SystemError() {
-  return std::strerror(errno);
-}
-
-// "" or why not.
-std::string WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return SystemError();
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return "";
-}
 
 // Data on its way to the disk: a write error the system holds back shows here.
 std::string Sync(int fd) {

@@ -48,17 +48,6 @@ int Utf8(std::string_view s, bool complete, char32_t& c) {
   return length;
 }
 
-std::vector<int> Numbers(std::string_view s) {
-  std::vector<int> out(1, 0);
-  for (char c : s) {
-    if (c == ';')
-      out.push_back(0);
-    else if (c >= '0' && c <= '9')
-      out.back() = std::min(out.back() * 10 + (c - '0'), 9999);
-  }
-  return out;
-}
-
 // A mouse report's button byte (without the 32 of the X10 and 1015 forms) and its cell.
 TerminalMouse Mouse(int button, int column, int row, bool sgr, bool sgr_release) {
   TerminalMouse m;
@@ -217,7 +206,7 @@ std::size_t TerminalInputDecoder::DecodeSequence(std::string_view s, bool comple
   if (s[0] == '[' && (final == 'M' || final == 'm') && length > 2) {
     // SGR (1006) "[<b;x;yM" or "m" for a release, urxvt's 1015 "[b;x;yM" (b plus 32).
     const bool sgr = seq[1] == '<';
-    const std::vector<int> p = Numbers(seq.substr(1, length - 2));
+    const std::vector<int> p = SequenceNumbers(seq.substr(1, length - 2));
     if (p.size() == 3) {
       TerminalInput in;
       in.kind = TerminalInput::Kind::kMouse;

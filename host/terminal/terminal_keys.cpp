@@ -71,16 +71,6 @@ const char* LetterKey(char c) {
   }
 }
 
-std::vector<int> Parameters(std::string_view s) {
-  std::vector<int> out(1, 0);
-  for (char c : s) {
-    if (c == ';')
-      out.push_back(0);
-    else if (c >= '0' && c <= '9')
-      out.back() = std::min(out.back() * 10 + (c - '0'), 9999);
-  }
-  return out;
-}
 }  // namespace
 
 std::size_t KeySequenceLength(std::string_view s) {
@@ -105,7 +95,7 @@ std::optional<TerminalKey> DecodeKeySequence(std::string_view s, bool alt) {
     return std::nullopt;
   }
   const char final = s.back();
-  const std::vector<int> p = Parameters(s.substr(1, s.size() - 2));
+  const std::vector<int> p = SequenceNumbers(s.substr(1, s.size() - 2));
   const bool numbered = final == '~' || final == '^' || final == '$' || final == '@';
   // The modifier is the second parameter ("[1;5A"), or the only one of old xterms ("O5P").
   const int modifier = p.size() > 1 ? p[1] : !numbered && p[0] > 1 ? p[0] : 1;
@@ -163,6 +153,17 @@ std::optional<TerminalKey> TerminalCharacterKey(char32_t c, bool alt) {
   auto byte = text::cp437::FromUnicode(c);
   if (!byte || c < 0x20 || c == 0x7F) return std::nullopt;  // § is 0x15 in code page 437
   return TerminalKey{CharacterKey(*byte), false};
+}
+
+std::vector<int> SequenceNumbers(std::string_view s) {
+  std::vector<int> out(1, 0);
+  for (char c : s) {
+    if (c == ';')
+      out.push_back(0);
+    else if (c >= '0' && c <= '9')
+      out.back() = std::min(out.back() * 10 + (c - '0'), 9999);
+  }
+  return out;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -25,5 +26,7 @@ std::size_t KeySequenceLength(std::string_view s);
 // The key of a complete sequence, with Alt when Esc came before it (rxvt); nothing for one
 // that is no key of a PC (it is dropped).
 std::optional<TerminalKey> DecodeKeySequence(std::string_view s, bool alt = false);
+// The numbers of a sequence's parameters ("1;5" gives 1 and 5; a missing one is 0).
+std::vector<int> SequenceNumbers(std::string_view s);
 
 }  // namespace host

@@ -19,18 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using host_test::ShellQuote;
 
 // An X display number with no server: no socket for it.
 std::string DeadDisplay() {
@@ -43,11 +32,12 @@ std::string DeadDisplay() {
 // line; libdbus, which SDL starts, leaks on its failed start and is not ours to mend.
 std::string TbxCommand(const fs::path& dir, const std::string& display,
                        const std::string& arguments) {
-  return "cd " + Quote(dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+  return "cd " + ShellQuote(dir.string()) +
+         " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
          (display.empty() ? "" : "DISPLAY=" + display + " ") + "LSAN_OPTIONS=suppressions=" +
-         Quote(std::string(TBX_SOURCE_DIR) + "/host/tests/libdbus.supp") + " " +
-         Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
-         " --drive C=" + Quote((dir / "C").string()) + " " + arguments;
+         ShellQuote(std::string(TBX_SOURCE_DIR) + "/host/tests/libdbus.supp") + " " +
+         ShellQuote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
+         " --drive C=" + ShellQuote((dir / "C").string()) + " " + arguments;
 }
 
 class NoVisibleWindow : public ::testing::Test {
@@ -84,8 +74,8 @@ TEST_F(NoVisibleWindow, TheWindowAskedForIsRefusedTheChoiceGoesHeadlessAndSaysWh
   for (const Case& c : cases) {
     const std::string status = host_test::ShellOutput(
         TbxCommand(dir_, c.display, c.arguments) + " </dev/null >/dev/null 2>" +
-        Quote((dir_ / "stderr").string()) + "; echo $?");
-    const std::string said = ReadAll(dir_ / "stderr");
+        ShellQuote((dir_ / "stderr").string()) + "; echo $?");
+    const std::string said = host_test::FileText(dir_ / "stderr");
     EXPECT_EQ(status, std::to_string(c.status) + "\n") << c.display << " " << c.arguments << "\n"
                                                        << said;
     EXPECT_EQ(said.substr(0, said.find("---")).find(c.said), 0u)
@@ -130,8 +120,8 @@ TEST(TerminalFrontEnd, TakenWhenTheDisplayLeadsNowhere) {
   };
   const std::string dead = DeadDisplay();
   const std::string inner = "ASAN_OPTIONS=detect_leaks=1 " + TbxCommand(dir, dead, "") + " 2>" +
-                            Quote((dir / "stderr").string()) + "; echo EXIT=$?; sleep 60";
-  tmux("-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 sh -c " + Quote(inner));
+                            ShellQuote((dir / "stderr").string()) + "; echo EXIT=$?; sleep 60";
+  tmux("-f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 sh -c " + ShellQuote(inner));
   auto wait_for = [&](const std::string& text) {
     for (int i = 0; i < 200; ++i) {
       if (tmux("capture-pane -p").find(text) != std::string::npos) return true;
@@ -147,7 +137,7 @@ TEST(TerminalFrontEnd, TakenWhenTheDisplayLeadsNowhere) {
   const bool ended = prompt && wait_for("EXIT=0");
   const std::string pane = tmux("capture-pane -p");
   tmux("kill-server");
-  const std::string said = ReadAll(dir / "stderr");
+  const std::string said = host_test::FileText(dir / "stderr");
   fs::remove_all(dir);
   EXPECT_TRUE(prompt) << pane << said;
   EXPECT_TRUE(ended) << pane << said;

@@ -13,19 +13,13 @@
 #include <sstream>
 #include <vector>
 
+#include "host/tests/shell_output.h"
 #include "pc/program.h"
 #include "pc/settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -36,7 +30,8 @@ void Write(const fs::path& p, const std::string& text) {
 std::map<std::string, std::string> Tree(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = Read(entry);
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).string()] = host_test::FileText(entry);
   }
   return files;
 }
@@ -81,11 +76,12 @@ TEST_F(DriveCLayout, ProgramFilesOnlyForBuiltProgramsAndDataCopied) {
   ASSERT_EQ(host::BuildDriveC((root / "src").string(), (root / "src/package/manifest.txt").string(),
                               (root / "C").string(), programs),
             "");
-  EXPECT_EQ(Read(root / "C/AUTOEXEC.BAT"), "MORV\r\n");
-  EXPECT_EQ(pc::ProgramRegistry::ProgramNameFromFile(Read(root / "C/TBX/KP14/MASSQUIZ.EXE")),
+  EXPECT_EQ(host_test::FileText(root / "C/AUTOEXEC.BAT"), "MORV\r\n");
+  EXPECT_EQ(pc::ProgramRegistry::ProgramNameFromFile(
+                host_test::FileText(root / "C/TBX/KP14/MASSQUIZ.EXE")),
             "massquiz");
   EXPECT_FALSE(fs::exists(root / "C/TBX/EQSOLVE.EXE"));
-  EXPECT_EQ(Read(root / "C/TBX/KP11/Fundquiz.txt"), "x\r\n");
+  EXPECT_EQ(host_test::FileText(root / "C/TBX/KP11/Fundquiz.txt"), "x\r\n");
 
   Write(root / "src/package/manifest.txt", "frobnicate A B\n");
   EXPECT_NE(host::BuildDriveC((root / "src").string(), (root / "src/package/manifest.txt").string(),
@@ -98,8 +94,8 @@ TEST_F(DriveCLayout, UserDriveKeepsItsFilesAndGetsNewOnes) {
   Write(root / "template/TBX/NEW.EXE", "new\r\n");
   Write(root / "user/TBX/EWIGBEST.LST", "pupil scores\r\n");
   ASSERT_EQ(host::CopyMissingFiles((root / "template").string(), (root / "user").string()), "");
-  EXPECT_EQ(Read(root / "user/TBX/EWIGBEST.LST"), "pupil scores\r\n");
-  EXPECT_EQ(Read(root / "user/TBX/NEW.EXE"), "new\r\n");
+  EXPECT_EQ(host_test::FileText(root / "user/TBX/EWIGBEST.LST"), "pupil scores\r\n");
+  EXPECT_EQ(host_test::FileText(root / "user/TBX/NEW.EXE"), "new\r\n");
   EXPECT_NE(host::CopyMissingFiles((root / "missing").string(), (root / "user").string()), "");
 }
 
@@ -139,7 +135,7 @@ TEST_F(DriveCLayout, AnInterruptedCopyIsCompletedByTheNextStart) {
       int copied = 0;
       auto stopping = [&](const std::string& from, int to, std::error_code& ec) {
         if (++copied < 3) return host::CopyWholeFile(from, to, ec);
-        const std::string text = Read(from);
+        const std::string text = host_test::FileText(from);
         EXPECT_GT(::write(to, text.data(), text.size() / 2), 0);
         if (killed) _exit(0);
         ec = std::make_error_code(std::errc::no_space_on_device);
@@ -249,7 +245,7 @@ TEST_F(DriveCLayout, ALinkInTheUserFolderIsLeftAloneAndNamed) {
       if ((user / path).string().starts_with(link.string() + "/")) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(user / path))) << path;
       } else {
-        EXPECT_EQ(Read(user / path), text) << path;
+        EXPECT_EQ(host_test::FileText(user / path), text) << path;
       }
     }
   }
@@ -330,7 +326,7 @@ TEST_F(DriveCLayout, SomethingThatVanishesDuringTheFirstStartIsAMessage) {
     if (fs::exists(user)) {
       for (const auto& [path, text] : Tree(user)) {
         EXPECT_FALSE(fs::path(path).filename().string().starts_with(".")) << path;
-        EXPECT_EQ(text, Read(package / path)) << path;
+        EXPECT_EQ(text, host_test::FileText(package / path)) << path;
       }
     }
   }
@@ -362,7 +358,7 @@ TEST_F(DriveCLayout, StartsAtOnceOnAFreshFolderAllReachTheMenu) {
       waitpid(starts[i], &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start " << i << " " << status;
       const std::string screen =
-          Read(root / ("screen" + std::to_string(round) + "-" + std::to_string(i)));
+          host_test::FileText(root / ("screen" + std::to_string(round) + "-" + std::to_string(i)));
       EXPECT_NE(screen.find("QV-Arbeitsgruppe Chemie - TBX-Software"), std::string::npos)
           << "start " << i << "\n"
           << screen;
@@ -394,7 +390,8 @@ TbxRun RunTbx(const fs::path& work, const std::vector<std::pair<std::string, std
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Read(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+          host_test::FileText(err)};
 }
 
 // Links that another user planted in a fresh drive folder, in place of a folder and of a file of
@@ -414,7 +411,8 @@ TEST_F(DriveCLayout, TheFirstStartWritesNothingThroughAPlantedLink) {
   EXPECT_NE(run.error.find((home / "AUTOEXEC.BAT").string() + " is a symbolic link"),
             std::string::npos)
       << run.error;
-  EXPECT_EQ(Read(home / "MORV.BAT"), Read(fs::path(TBX_BINARY_DIR) / "package/C/MORV.BAT"));
+  EXPECT_EQ(host_test::FileText(home / "MORV.BAT"),
+            host_test::FileText(fs::path(TBX_BINARY_DIR) / "package/C/MORV.BAT"));
 }
 
 // Someone who knows how part files were once named puts files and links under those names for
@@ -447,7 +445,8 @@ TEST_F(DriveCLayout, PartFileNamesPutThereBeforeDoNotStopTheFirstStart) {
   };
   const TbxRun run = RunTbx(root, {{"TBX_HOME", home.string()}, {"TBX_PACKAGE_DIR", ""}}, foresee);
   EXPECT_EQ(run.status, 0) << run.error;
-  EXPECT_NE(Read(root / "screen").find("QV-Arbeitsgruppe Chemie - TBX-Software"), std::string::npos)
+  EXPECT_NE(host_test::FileText(root / "screen").find("QV-Arbeitsgruppe Chemie - TBX-Software"),
+            std::string::npos)
       << run.error;
   auto user = Tree(home);
   for (const auto& [path, text] : files) EXPECT_EQ(user[path], text) << path;
@@ -474,7 +473,7 @@ TEST_F(DriveCLayout, PrepareUserDriveMakesItDriveC) {
   pc::Settings settings;
   EXPECT_EQ(host::PrepareUserDriveC(settings), "");
   EXPECT_EQ(settings.Get("drive.C"), (root / "home").string() + ",hard");
-  EXPECT_EQ(Read(root / "home/AUTOEXEC.BAT"), "MORV\r\n");
+  EXPECT_EQ(host_test::FileText(root / "home/AUTOEXEC.BAT"), "MORV\r\n");
   unsetenv("TBX_PACKAGE_DIR");
   unsetenv("TBX_HOME");
 }

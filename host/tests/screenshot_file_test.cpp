@@ -8,19 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "host/tests/shell_output.h"
 #include "pc/tests/dos_test_util.h"
 #include "pc/video/render.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Stamp(std::time_t t) {
   std::tm local{};
@@ -58,13 +52,13 @@ TEST(Screenshot, ANameThatIsTakenIsPassedOverAndNoLinkIsFollowed) {
   const host::ScreenshotResult shot = host::WriteScreenshot(SmallFrame(), now, folder.string());
   ASSERT_EQ(shot.error, "");
   EXPECT_EQ(shot.name, Stamp(now) + "-4.png");
-  EXPECT_EQ(Read(folder / shot.name).substr(1, 3), "PNG");
+  EXPECT_EQ(host_test::FileText(folder / shot.name).substr(1, 3), "PNG");
   std::vector<std::string> outside_now;
   for (const auto& entry : fs::directory_iterator(outside))
     outside_now.push_back(entry.path().filename().string());
   EXPECT_EQ(outside_now, std::vector<std::string>{"kept"});
-  EXPECT_EQ(Read(outside / "kept"), "outside\n");
-  EXPECT_EQ(Read(folder / (Stamp(now) + "-3.png")), "an older screenshot\n");
+  EXPECT_EQ(host_test::FileText(outside / "kept"), "outside\n");
+  EXPECT_EQ(host_test::FileText(folder / (Stamp(now) + "-3.png")), "an older screenshot\n");
 }
 
 }  // namespace

@@ -19,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using host_test::ShellQuote;
 
 // A tmux server of our own with one pane running `tbx` in the terminal front end on a copy of
 // the package's drive C.
@@ -36,11 +32,12 @@ class TbxPane {
     fs::copy(fs::path(TBX_BINARY_DIR) / "package" / "C", fs::path(dir_) / "C",
              fs::copy_options::recursive);
     const std::string asan = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 ";
-    const std::string inner =
-        "export TERM=xterm-256color; " + asan + Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
-        " --frontend terminal --drive C=" + Quote(dir_ + "/C") + " " + arguments + " 2>" +
-        Quote(dir_ + "/stderr") + "; echo EXIT=$?; sleep 60";
-    Tmux("-f /dev/null new-session -d -x 90 -y 30 -e LANG=C.UTF-8 sh -c " + Quote(inner));
+    const std::string inner = "export TERM=xterm-256color; " + asan +
+                              ShellQuote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
+                              " --frontend terminal --drive C=" + ShellQuote(dir_ + "/C") + " " +
+                              arguments + " 2>" + ShellQuote(dir_ + "/stderr") +
+                              "; echo EXIT=$?; sleep 60";
+    Tmux("-f /dev/null new-session -d -x 90 -y 30 -e LANG=C.UTF-8 sh -c " + ShellQuote(inner));
   }
   ~TbxPane() {
     Tmux("kill-server");
@@ -128,7 +125,7 @@ const std::string kNoPicture = "--adapter cga ";
 TEST(TerminalFrontEnd, APrintCommandThatDoesNotEndHoldsNeitherTheProgramNorCtrlC) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   const std::string pause = "sleep 100.0" + std::to_string(::getpid());
-  TbxPane pane(kNoPicture + "--set " + Quote("printer1.output=command:" + pause));
+  TbxPane pane(kNoPicture + "--set " + ShellQuote("printer1.output=command:" + pause));
   PrintPage2a(pane, false);
   // The page is with the command; inhalt is back at its menu meanwhile.
   ASSERT_TRUE(pane.WaitFor({"KP01 - KESTRIN", "Handbuch drucken"})) << pane.Capture();
@@ -147,7 +144,7 @@ TEST(TerminalFrontEnd, APrintCommandThatDoesNotEndHoldsNeitherTheProgramNorCtrlC
 TEST(TerminalFrontEnd, APrintCommandThatFailsLaterIsToldOnTheBottomRowAndToTheProgram) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   TbxPane pane(kNoPicture + "--set " +
-               Quote("printer1.output=command:cat >/dev/null; echo kein Papier; exit 3"));
+               ShellQuote("printer1.output=command:cat >/dev/null; echo kein Papier; exit 3"));
   PrintPage2a(pane, false);
   ASSERT_TRUE(pane.WaitFor({"KP01 - KESTRIN", "Handbuch drucken",
                             "a print job was lost: LPT1: the command cat >/dev/null;"}))

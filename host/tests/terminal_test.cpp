@@ -37,11 +37,7 @@ std::string Run(const std::string& command) {
   return host_test::ShellOutput(command);
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using host_test::ShellQuote;
 
 // One tmux server of our own with one pane running the demo in the terminal front end.
 class TmuxPane {
@@ -58,7 +54,7 @@ class TmuxPane {
     Start(columns, rows, term,
           "TBX_FRONTEND_DEMO=terminal TBX_FRONTEND_ADAPTER=" + adapter +
               (graphics ? " TBX_FRONTEND_DEMO_GRAPHICS=1 " : " ") + environment + " " +
-              Quote(self));
+              ShellQuote(self));
   }
   // `tbx` itself in the terminal front end with `arguments` (quoted for the shell).
   struct Tbx {
@@ -68,7 +64,7 @@ class TmuxPane {
   };
   TmuxPane(int columns, int rows, const Tbx& tbx) {
     Start(columns, rows, tbx.term,
-          tbx.environment + " " + Quote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
+          tbx.environment + " " + ShellQuote(std::string(TBX_BINARY_DIR) + "/host/tbx") +
               " --frontend terminal " + tbx.arguments);
   }
   void Start(int columns, int rows, const std::string& term, const std::string& command) {
@@ -77,11 +73,12 @@ class TmuxPane {
     dir_ = ::mkdtemp(folder.data()) ? folder : "/nonexistent";
     // tmux gives its panes a TERM of its own (tmux-256color); another is set inside.
     const std::string inner = (term.empty() ? "" : "export TERM=" + term + "; ") + "stty -g > " +
-                              Quote(dir_ + "/before") + "; " + command +
-                              (errors_on_screen_ ? "" : " 2>" + Quote(dir_ + "/stderr")) +
-                              "; echo EXIT=$?; stty -g > " + Quote(dir_ + "/after") + "; sleep 60";
+                              ShellQuote(dir_ + "/before") + "; " + command +
+                              (errors_on_screen_ ? "" : " 2>" + ShellQuote(dir_ + "/stderr")) +
+                              "; echo EXIT=$?; stty -g > " + ShellQuote(dir_ + "/after") +
+                              "; sleep 60";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " -e LANG=C.UTF-8 sh -c " + Quote(inner));
+         std::to_string(rows) + " -e LANG=C.UTF-8 sh -c " + ShellQuote(inner));
   }
   ~TmuxPane() {
     // A sanitizer's report from the program in the pane belongs in the test's output.
@@ -90,7 +87,7 @@ class TmuxPane {
                               errors.find("runtime error") != std::string::npos))
       ADD_FAILURE() << "the program in the pane reported:\n" << errors;
     Tmux("kill-server");
-    Run("rm -rf " + Quote(dir_));
+    Run("rm -rf " + ShellQuote(dir_));
   }
 
   std::string Tmux(const std::string& args) {
@@ -359,8 +356,8 @@ TEST(TerminalFrontEnd, RestoresTheTerminalOnCtrlCAndOnACrash) {
     std::string environment = c.fault ? std::string("TBX_FRONTEND_DEMO_FAULT=") + c.fault : "";
     if (kSanitizers) {
       const char* inherited = std::getenv("ASAN_OPTIONS");
-      environment += " ASAN_OPTIONS=" +
-                     Quote(std::string(inherited ? inherited : "") + ":" + c.sanitizer_options);
+      environment += " ASAN_OPTIONS=" + ShellQuote(std::string(inherited ? inherited : "") + ":" +
+                                                   c.sanitizer_options);
     }
     TmuxPane pane(90, 30, "vga", false, "", environment, c.report_on_screen);
     ASSERT_TRUE(pane.WaitFor("TBX Gr"));
@@ -437,8 +434,8 @@ TEST(TerminalFrontEnd, TheLastScreenAndARefusalStayInThePane) {
     pc::testing::TempDir drive;
     const std::string& folder = drive.path();
     if (c.file) std::ofstream(folder + "/FUNDQUIZ.TXT", std::ios::binary) << c.file;
-    TmuxPane quiz(90, 30,
-                  TmuxPane::Tbx{"--set drive.C=" + Quote(folder) + " --set 'cd=C:\\' fundquiz"});
+    TmuxPane quiz(
+        90, 30, TmuxPane::Tbx{"--set drive.C=" + ShellQuote(folder) + " --set 'cd=C:\\' fundquiz"});
     ASSERT_TRUE(quiz.WaitFor(c.status)) << quiz.Capture() << quiz.File("stderr");
     EXPECT_NE(quiz.Capture().find(c.shown), std::string::npos) << quiz.Capture();
     if (!c.file) {
@@ -453,7 +450,7 @@ TEST(TerminalFrontEnd, TheLastScreenAndARefusalStayInThePane) {
 TEST(TerminalFrontEnd, ALinePastedAtThePromptRunsWhole) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   pc::testing::TempDir drive;
-  TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + Quote(drive.path())});
+  TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + ShellQuote(drive.path())});
   ASSERT_TRUE(pane.WaitFor("C:\\>")) << pane.Capture() << pane.File("stderr");
   // Sixty characters and Enter at once: four times what the keyboard ring holds.
   const std::string line = "echo abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRS";
@@ -565,7 +562,7 @@ TEST(TerminalFrontEnd, TheApplicationKeypadTypesItsCharacters) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   for (const char* term : {"xterm-256color", "rxvt-unicode"}) {
     pc::testing::TempDir drive;
-    TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + Quote(drive.path()), term});
+    TmuxPane pane(90, 30, TmuxPane::Tbx{"--drive C=" + ShellQuote(drive.path()), term});
     ASSERT_TRUE(pane.WaitFor("C:\\>")) << term << "\n" << pane.Capture() << pane.File("stderr");
     pane.Tmux("send-keys -l 'echo A'");
     pane.Tmux("send-keys -H " + Hex("\033Oq\033Or\033Os"
@@ -624,7 +621,7 @@ TEST(TerminalFrontEnd, ClicksInX10And1015FormOpenABarTitle) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
   pc::testing::TempDir home;
   TmuxPane pane(80, 25,
-                TmuxPane::Tbx{"", "xterm-256color", "TBX_HOME=" + Quote(home.path() + "/C")});
+                TmuxPane::Tbx{"", "xterm-256color", "TBX_HOME=" + ShellQuote(home.path() + "/C")});
   // The title picture takes a key while it stands still and another while it flashes.
   ASSERT_TRUE(pane.WaitFor("\u2580")) << pane.Capture() << pane.File("stderr");
   pane.Tmux("send-keys Space Space");
