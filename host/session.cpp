@@ -157,8 +157,8 @@ printers: each of the three printers hands its jobs to the host as its setting p
 
 exit status: 0 the run ended, 2 wrong command line or setting, an output file that cannot be
 written or a PROGRAM too big for the free memory, 3 a program ended on a run-time error, 4 tbx
-met an error it did not expect (one line on standard error says which); in the terminal 130
-Ctrl+C, 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
+met an error it did not expect (one line on standard error says which); in the window and the
+terminal 130 Ctrl+C (SIGINT), 129 SIGHUP, 131 SIGQUIT, 143 SIGTERM.
 
 environment:
   TBX_HOME         the user's folder that is drive C when tbx starts the package (no PROGRAM,
@@ -410,8 +410,10 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
                           ? "the " + frontend + " front end is not part of this build"
                           : it->second(*machine, run_printing);
     if (err.empty()) {
-      if (frontend == "terminal" && TerminalSignalExitStatus() != 0)
-        result.exit_status = TerminalSignalExitStatus();
+      const int signal_status = frontend == "terminal" ? TerminalSignalExitStatus()
+                                : frontend == "window" ? WindowSignalExitStatus()
+                                                       : 0;
+      if (signal_status != 0) result.exit_status = signal_status;
       // The screen that showed it is gone (or, in the terminal, may scroll away).
       if (runtime_error)
         std::fprintf(stderr, "tbx: %s ended on run-time error %d: %s\n", program.c_str(),

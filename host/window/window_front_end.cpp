@@ -1,8 +1,10 @@
 #include "host/window/window_front_end.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -25,6 +27,17 @@ namespace host {
 
 namespace {
 
+// The signals that end a run: the first ends it at the window's next look at its events (the
+// machine switched off as by closing the window, and the exit status names the signal); a
+// second, while the program does not poll, ends the process at once.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int sig) {
+  if (g_stop_signal) _exit(128 + sig);
+  g_stop_signal = sig;
+}
+
 class WindowDevice : public FrontEndDevice {
  public:
   explicit WindowDevice(const WindowOptions& options) : options_(options) {}
@@ -35,6 +48,9 @@ class WindowDevice : public FrontEndDevice {
     if (drivers.names.empty()) return "no display: " + drivers.problem;
     // None of SDL's fallbacks that show nothing; the renderer's probe below uses the same.
     if (!drivers.asked_for) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.names.c_str());
+    // SDL's own handlers would make a signal look like a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchStopSignals();
     const bool software = PreferSoftwareRenderer();
     // The window's surface straight in memory, not through OpenGL.
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -91,6 +107,25 @@ class WindowDevice : public FrontEndDevice {
     window_ = nullptr;
     if (video_open_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_open_ = false;
+    ReleaseStopSignals();
+  }
+
+  void CatchStopSignals() {
+    if (signals_caught_) return;
+    g_stop_signal = 0;
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      sigaction(kStopSignals[i], &stop, &old_stop_[i]);
+    signals_caught_ = true;
+  }
+
+  void ReleaseStopSignals() {
+    if (!signals_caught_) return;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+      sigaction(kStopSignals[i], &old_stop_[i], nullptr);
+    signals_caught_ = false;
   }
 
   bool Pump(pc::Machine& machine, Clock::duration timeout) override {
@@ -107,6 +142,10 @@ class WindowDevice : public FrontEndDevice {
     while (got) {
       delivered |= Handle(machine, ev);
       got = SDL_PollEvent(&ev);
+    }
+    if (g_stop_signal) {
+      machine.RequestHalt("signal");
+      delivered = true;
     }
     RestoreTitleWhenDue();
     return delivered;
@@ -363,6 +402,8 @@ class WindowDevice : public FrontEndDevice {
 
   WindowOptions options_;
   bool video_open_ = false;
+  bool signals_caught_ = false;
+  struct sigaction old_stop_[std::size(kStopSignals)] = {};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;
@@ -385,6 +426,10 @@ class WindowDevice : public FrontEndDevice {
 };
 
 }  // namespace
+
+int WindowSignalExitStatus() {
+  return g_stop_signal ? 128 + g_stop_signal : 0;
+}
 
 std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>& run) {
   return RunWindowFrontEnd(machine, run, WindowOptions{});

@@ -33,4 +33,7 @@ std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>&
 std::string RunWindowFrontEnd(pc::Machine& machine, const std::function<void()>& run,
                               const WindowOptions& options);
 
+// 128 + the signal that ended the last window run (130 for SIGINT, 143 for SIGTERM, ...), or 0.
+int WindowSignalExitStatus();
+
 }  // namespace host
