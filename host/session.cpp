@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/drive.h"
 #include "pc/machine.h"
+#include "pc/print_command.h"
 #include "pc/program.h"
 #include "pc/shell/shell.h"
 #include "runtime/errors.h"
@@ -31,6 +33,34 @@
 namespace host {
 
 namespace {
+
+// Ctrl+C or a signal while tbx waits for print commands at the end of a run ends the wait at
+// once; the jobs they had not done are named as lost, and the run ends with the signal's status.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+volatile std::sig_atomic_t g_signal_while_finishing = 0;
+
+void OnSignalWhileFinishing(int sig) {
+  if (!g_signal_while_finishing) g_signal_while_finishing = sig;
+  pc::GiveUpWaitingForPrintCommands();
+}
+
+// The machine's last output: what is left of the print jobs. Returns the signal that cut the
+// wait short, or 0.
+int FlushHeedingSignals(pc::Machine& machine) {
+  g_signal_while_finishing = 0;
+  pc::ResumeWaitingForPrintCommands();
+  struct sigaction caught {};
+  caught.sa_handler = OnSignalWhileFinishing;
+  sigemptyset(&caught.sa_mask);
+  struct sigaction old[std::size(kStopSignals)];
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &caught, &old[i]);
+  machine.Flush();
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i], &old[i], nullptr);
+  pc::ResumeWaitingForPrintCommands();
+  return g_signal_while_finishing;
+}
 std::map<std::string, FrontEndRunner>& FrontEnds() {
   static std::map<std::string, FrontEndRunner> runners = {
       {"window",
@@ -431,7 +461,7 @@ SessionResult RunSession(const SessionOptions& options, const SessionHooks& hook
                  choices[choice + 1] == "terminal" ? "in the terminal" : "headless");
   }
   machine->SetHost(nullptr);
-  machine->Flush();
+  if (const int sig = FlushHeedingSignals(*machine)) result.exit_status = 128 + sig;
   const std::vector<std::string>& lost = machine->printers().lost_jobs();
   if (result.error.empty() && !lost.empty()) {
     result.error = lost.size() == 1 ? "a print job was lost: " : "print jobs were lost: ";

@@ -33,7 +33,18 @@ std::string LastLine(int fd) {
 // How often a waiting worker looks whether its command has ended.
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
+std::atomic<bool> g_give_up_waiting{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
 }  // namespace
+
+void GiveUpWaitingForPrintCommands() {
+  g_give_up_waiting.store(true);
+}
+
+void ResumeWaitingForPrintCommands() {
+  g_give_up_waiting.store(false);
+}
 
 CommandOutput::CommandOutput(std::string command, int seconds)
     : command_(std::move(command)), seconds_(seconds) {}
@@ -89,7 +100,7 @@ void CommandOutput::Work() {
   for (;;) {
     wake_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
     if (waiting_.empty()) return;
-    if (give_up_at_ && Clock::now() >= *give_up_at_) {
+    if (give_up_at_ && (g_give_up_waiting.load() || Clock::now() >= *give_up_at_)) {
       for (std::size_t i = 0; i < waiting_.size(); ++i)
         failures_.push_back("the command " + command_ + " never got the job before the run ended");
       waiting_.clear();
@@ -110,7 +121,7 @@ void CommandOutput::Work() {
 
 bool CommandOutput::PastGivingUp() {
   std::lock_guard lock(mutex_);
-  return give_up_at_ && Clock::now() >= *give_up_at_;
+  return give_up_at_ && (g_give_up_waiting.load() || Clock::now() >= *give_up_at_);
 }
 
 std::string CommandOutput::Run(const std::string& text) {
@@ -183,7 +194,9 @@ std::string CommandOutput::Wait(pid_t pid, int& status) {
       break;
     }
     if (PastGivingUp()) {
-      why = "the command " + command_ + " had not finished when the run ended";
+      why = "the command " + command_ +
+            (g_give_up_waiting.load() ? " was still at work when the run was interrupted"
+                                      : " had not finished when the run ended");
       break;
     }
     std::unique_lock lock(mutex_);

@@ -21,6 +21,12 @@
 
 namespace pc {
 
+// Every print command still waited for at the end of a run gives up at once: its job is
+// lost (and named) and what it started is ended. Safe in a signal handler, so that Ctrl+C while
+// tbx waits for a command acts at once. `ResumeWaitingForPrintCommands` undoes it.
+void GiveUpWaitingForPrintCommands();
+void ResumeWaitingForPrintCommands();
+
 class CommandOutput : public PrinterOutput {
  public:
   // `seconds`: how long the command may take over a job before it has failed.

@@ -14,8 +14,12 @@
 #include <thread>
 
 #include "host/tests/shell_output.h"
+#include "pc/tests/process_probe.h"
 
 namespace {
+
+using pc::testing::ProcessEnds;
+using pc::testing::ProcessRunning;
 
 namespace fs = std::filesystem;
 
@@ -75,27 +79,6 @@ class TbxPane {
  private:
   std::string socket_, dir_;
 };
-
-// Whether a process runs whose arguments, joined by blanks, begin with `command` (the pane's
-// shell and tbx only name it among theirs).
-bool ProcessRunning(const std::string& command) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.rfind(command, 0) == 0) return true;
-  }
-  return false;
-}
-
-// A process killed a moment ago may still be on its way out.
-bool ProcessEnds(const std::string& command) {
-  for (int i = 0; i < 500; ++i) {
-    if (!ProcessRunning(command)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 bool HaveTmux() {
   return !host_test::ShellOutput("command -v tmux").empty();

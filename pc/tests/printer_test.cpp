@@ -18,8 +18,11 @@
 
 #include "pc/machine.h"
 #include "pc/printer_output.h"
+#include "pc/tests/process_probe.h"
 
 namespace {
+
+using pc::testing::ProcessEnds;
 
 namespace fs = std::filesystem;
 
@@ -66,26 +69,6 @@ TEST(PrinterText, DestinationSettings) {
   pc::Settings s;
   EXPECT_TRUE(s.Set("printer2.output", "printer"));
   EXPECT_FALSE(s.Set("printer2.output", "text:out.txt"));
-}
-
-// Whether a process whose command line holds `text` is running (its arguments joined by blanks).
-bool ProcessRunning(const std::string& text) {
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-// A process killed a moment ago may still be on its way out.
-bool ProcessEnds(const std::string& text) {
-  for (int i = 0; i < 500; ++i) {
-    if (!ProcessRunning(text)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 class PrinterJobs : public ::testing::Test {
