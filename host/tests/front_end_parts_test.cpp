@@ -309,13 +309,6 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
 }
 
 TEST(TerminalLook, EightColoursKeepBrightBackgroundsBright) {
-  auto cell = [](char32_t glyph, int fg, int bg) {
-    host::TerminalCell c;
-    c.glyph = glyph;
-    c.fg = static_cast<std::uint8_t>(fg);
-    c.bg = static_cast<std::uint8_t>(bg);
-    return c;
-  };
   const struct {
     host::TerminalCell in;
     char32_t glyph;
@@ -323,11 +316,11 @@ TEST(TerminalLook, EightColoursKeepBrightBackgroundsBright) {
     bool bold;
   } cases[] = {
       // A half block with a bright lower half turns over: the bright half in bold foreground.
-      {cell(U'\u2580', 1, 14), U'\u2584', 6, 1, true},
-      {cell(U'\u2584', 4, 15), U'\u2580', 7, 4, true},
-      {cell(U'\u2580', 12, 3), U'\u2580', 4, 3, true},
-      {cell(U' ', 7, 9), U'\u2588', 1, 1, true},  // a bright blank as a full block
-      {cell(U'A', 0, 7), U'A', 0, 7, false},
+      {host::TerminalCell{U'\u2580', 1, 14}, U'\u2584', 6, 1, true},
+      {host::TerminalCell{U'\u2584', 4, 15}, U'\u2580', 7, 4, true},
+      {host::TerminalCell{U'\u2580', 12, 3}, U'\u2580', 4, 3, true},
+      {host::TerminalCell{U' ', 7, 9}, U'\u2588', 1, 1, true},  // a bright blank as a full block
+      {host::TerminalCell{U'A', 0, 7}, U'A', 0, 7, false},
   };
   for (const auto& c : cases) {
     const host::CellLook look = host::LookOf(c.in, 8);
@@ -337,7 +330,7 @@ TEST(TerminalLook, EightColoursKeepBrightBackgroundsBright) {
     EXPECT_EQ(look.bold, c.bold) << int(c.in.fg) << "/" << int(c.in.bg);
   }
   // Sixteen colours show every cell as it is.
-  const host::CellLook full = host::LookOf(cell(U'\u2580', 1, 14), 16);
+  const host::CellLook full = host::LookOf(host::TerminalCell{U'\u2580', 1, 14}, 16);
   EXPECT_EQ(full.glyph, U'\u2580');
   EXPECT_EQ(full.bg, 14);
 }

@@ -14,6 +14,7 @@
 #include "host/tests/shell_output.h"
 #include "pc/machine.h"
 #include "pc/program.h"
+#include "pc/tests/bios_print.h"
 #include "pc/tests/process_probe.h"
 
 namespace {
@@ -26,13 +27,7 @@ TEST(PrintWaitAtTheEnd, ASignalEndsItAtOnceAndTheJobIsNamed) {
       "command:cat >/dev/null; kill -TERM " + std::to_string(::getpid()) + "; exec " + pause;
   auto previous =
       host::RegisterFrontEnd("window", [](pc::Machine& m, const std::function<void()>& run) {
-        for (char c : std::string("Seite 1\r\n")) {
-          pc::Regs r;
-          r.set_ah(0x00);
-          r.set_al(static_cast<std::uint8_t>(c));
-          r.dx = 0;
-          m.Int(0x17, r);
-        }
+        pc::testing::PrintThroughBios(m, "Seite 1\r\n");
         run();
         return std::string();
       });

@@ -97,13 +97,6 @@ TEST(TerminalPicture, ThinDiagonalLinesStayWholeWhenShrunk) {
 }
 
 TEST(TerminalLook, ACellOfOneColourIsDrawnAsOneWithFewColours) {
-  auto cell = [](char32_t glyph, int fg, int bg) {
-    host::TerminalCell c;
-    c.glyph = glyph;
-    c.fg = static_cast<std::uint8_t>(fg);
-    c.bg = static_cast<std::uint8_t>(bg);
-    return c;
-  };
   const struct {
     host::TerminalCell in;
     int colours;
@@ -111,13 +104,15 @@ TEST(TerminalLook, ACellOfOneColourIsDrawnAsOneWithFewColours) {
     bool bold;
     int fg, bg;  // where they matter
   } cases[] = {
-      {cell(U'\u2580', 11, 11), 8, U'\u2588', true, 3, -1},  // light cyan: a bold full block
-      {cell(U'\u2584', 11, 11), 8, U'\u2588', true, 3, -1},
-      {cell(U'\u2580', 1, 1), 8, U' ', false, -1, 1},         // blue: a blank on blue
-      {cell(U'\u2580', 11, 11), 0, U'\u2588', true, -1, -1},  // light: lit
-      {cell(U'\u2580', 7, 7), 0, U'\u2588', false, -1, -1},
-      {cell(U'\u2580', 1, 1), 0, U' ', false, -1, -1},     // dark: not
-      {cell(U'\u2580', 11, 3), 8, U'\u2580', true, 3, 3},  // two colours stay two halves
+      {host::TerminalCell{U'\u2580', 11, 11}, 8, U'\u2588', true, 3,
+       -1},  // light cyan: a bold full block
+      {host::TerminalCell{U'\u2584', 11, 11}, 8, U'\u2588', true, 3, -1},
+      {host::TerminalCell{U'\u2580', 1, 1}, 8, U' ', false, -1, 1},         // blue: a blank on blue
+      {host::TerminalCell{U'\u2580', 11, 11}, 0, U'\u2588', true, -1, -1},  // light: lit
+      {host::TerminalCell{U'\u2580', 7, 7}, 0, U'\u2588', false, -1, -1},
+      {host::TerminalCell{U'\u2580', 1, 1}, 0, U' ', false, -1, -1},  // dark: not
+      {host::TerminalCell{U'\u2580', 11, 3}, 8, U'\u2580', true, 3,
+       3},  // two colours stay two halves
   };
   for (const auto& c : cases) {
     const host::CellLook look = host::LookOf(c.in, c.colours);
@@ -134,7 +129,7 @@ TEST(TerminalLook, ACellOfOneColourIsDrawnAsOneWithFewColours) {
     }
   }
   // Sixteen colours show the half block as it is.
-  EXPECT_EQ(host::LookOf(cell(U'\u2580', 11, 11), 16).glyph, U'\u2580');
+  EXPECT_EQ(host::LookOf(host::TerminalCell{U'\u2580', 11, 11}, 16).glyph, U'\u2580');
 }
 
 TEST(TerminalLook, TheSizeNoticeNamesRowsAndColumnsAndFits) {

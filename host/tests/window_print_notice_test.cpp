@@ -7,6 +7,7 @@
 #include "host/tests/offscreen_window.h"
 #include "host/window/window_front_end.h"
 #include "pc/machine.h"
+#include "pc/tests/bios_print.h"
 
 namespace {
 
@@ -42,14 +43,7 @@ TEST(WindowPrintNotice, AJobThatFailsLaterIsNamedInTheTitle) {
       [&] {
         try {
           machine.SetTimeLimit(20);  // only a guard against a run that never ends
-          for (char c : std::string("Seite 1\r\n\x0c\r\n")) {
-            pc::Regs r;
-            r.set_ah(0x00);
-            r.set_al(static_cast<std::uint8_t>(c));
-            r.dx = 0;
-            machine.Int(0x17, r);
-            status = r.ah();
-          }
+          status = pc::testing::PrintThroughBios(machine, "Seite 1\r\n\x0c\r\n");
           // The program goes on, and the screen changes, so that the window is presented.
           for (std::uint8_t n = 0;; ++n) {
             machine.memory().Write8(0xB800, 0, n);

@@ -18,6 +18,7 @@
 
 #include "pc/machine.h"
 #include "pc/printer_output.h"
+#include "pc/tests/bios_print.h"
 #include "pc/tests/process_probe.h"
 
 namespace {
@@ -87,18 +88,8 @@ class PrinterJobs : public ::testing::Test {
     EXPECT_FALSE(s.Set("printer1.output", output));
     return std::make_unique<pc::Machine>(s);
   }
-  // Sends the bytes to LPT1; returns the status of the last.
   static std::uint8_t Print(pc::Machine& m, const std::string& bytes) {
-    std::uint8_t status = 0;
-    for (char c : bytes) {
-      pc::Regs r;
-      r.set_ah(0x00);
-      r.set_al(static_cast<std::uint8_t>(c));
-      r.dx = 0;
-      m.Int(0x17, r);
-      status = r.ah();
-    }
-    return status;
+    return pc::testing::PrintThroughBios(m, bytes);
   }
   static std::uint8_t StatusOf(pc::Machine& m) {
     pc::Regs r;
